@@ -1,0 +1,306 @@
+#include "file3dz.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "text1252.h"
+
+namespace ostrane {
+
+namespace {
+
+// The longest file the reader can consume: everything after it would be ignored anyway.
+constexpr std::size_t kMaxReadBytes =
+    kCountBytes + kMaxSections * (kNameFieldBytes + 2 * kCountBytes +
+                                  kMaxPoints * kPointRecordBytes +
+                                  kMaxElements * kElementRecordBytes);
+
+uint32_t Le32(const uint8_t* p) {
+    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+}
+
+std::string Num(std::size_t n) { return std::to_string(n); }
+
+std::string EndsInside(std::size_t size, const std::string& what) {
+    return "The file ends at byte " + Num(size) + ", inside " + what + ".";
+}
+
+// Walks the file's structure without touching the airfield, so that a file outside the
+// limits is refused before anything is overwritten. Section numbers are given as the
+// selector counts them, from 1.
+FileError CheckLayout(std::span<const uint8_t> bytes) {
+    const std::size_t size = bytes.size();
+    if (size == 0) return "The file is empty; an airfield file starts with its section count.";
+    if (size < kCountBytes) return EndsInside(size, "the section count");
+    const auto numsections = static_cast<int32_t>(Le32(bytes.data()));
+    if (numsections < 0) {
+        return "The file gives a negative section count (" + std::to_string(numsections) + ").";
+    }
+    if (numsections > kMaxSections) {
+        return "The file holds " + std::to_string(numsections) +
+               " sections; an airfield holds at most 65.";
+    }
+    std::size_t pos = kCountBytes;
+    auto count = [&](int s, const char* what, int limit, int32_t& n) -> FileError {
+        const std::string sec = "section " + std::to_string(s);
+        if (size - pos < kCountBytes) return EndsInside(size, std::string("the ") + what +
+                                                                  " count of " + sec);
+        n = static_cast<int32_t>(Le32(bytes.data() + pos));
+        pos += kCountBytes;
+        if (n < 0) {
+            return "Section " + std::to_string(s) + " has a negative " + what + " count (" +
+                   std::to_string(n) + ").";
+        }
+        if (n > limit) {
+            return "Section " + std::to_string(s) + " has " + std::to_string(n) + " " + what +
+                   "s; a section holds at most " + std::to_string(limit) + ".";
+        }
+        return std::nullopt;
+    };
+    auto records = [&](int s, const char* what, int32_t n, std::size_t recsize) -> FileError {
+        const std::size_t need = static_cast<std::size_t>(n) * recsize;
+        if (size - pos < need) {
+            return EndsInside(size, std::string("the ") + what + "s of section " +
+                                        std::to_string(s));
+        }
+        pos += need;
+        return std::nullopt;
+    };
+    for (int s = 1; s <= numsections; ++s) {
+        if (size - pos < kNameFieldBytes) {
+            return EndsInside(size, "the texture name of section " + std::to_string(s));
+        }
+        if (std::memchr(bytes.data() + pos, 0, kNameFieldBytes) == nullptr) {
+            return "The texture name of section " + std::to_string(s) +
+                   " has no ending zero byte in its 256 bytes (from byte " + Num(pos) + ").";
+        }
+        pos += kNameFieldBytes;
+        int32_t np = 0, ne = 0;
+        if (auto e = count(s, "point", kMaxPoints, np)) return e;
+        if (auto e = records(s, "point", np, kPointRecordBytes)) return e;
+        if (auto e = count(s, "element", kMaxElements, ne)) return e;
+        if (auto e = records(s, "element", ne, kElementRecordBytes)) return e;
+    }
+    return std::nullopt;
+}
+
+float ReadSingle(ByteReader& in) {
+    float value = std::bit_cast<float>(Le32(in.here()));
+    in.Skip(4);
+    return value;
+}
+
+void WriteSingle(ByteWriter& out, float value) {
+    const uint32_t bits = std::bit_cast<uint32_t>(value);
+    const uint8_t block[4] = {static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8),
+                              static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 24)};
+    out.PutBlock4(block);
+}
+
+void WriteLong(ByteWriter& out, int32_t value) {
+    const auto bits = static_cast<uint32_t>(value);
+    for (int shift = 0; shift < 32; shift += 8) Writebyte(out, static_cast<uint8_t>(bits >> shift));
+}
+
+void WriteShort(ByteWriter& out, int16_t value) {
+    const auto bits = static_cast<uint16_t>(value);
+    Writebyte(out, static_cast<uint8_t>(bits));
+    Writebyte(out, static_cast<uint8_t>(bits >> 8));
+}
+
+// A character is named by its code point, which reads the same whatever the message box's font.
+std::string CodePointName(char32_t ch) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(ch));
+    return hex;
+}
+
+}  // namespace
+
+int32_t ReadLong(ByteReader& filenum) {
+    uint32_t value = 0;
+    for (int shift = 0; shift < 32; shift += 8) value |= uint32_t{filenum.Next()} << shift;
+    return static_cast<int32_t>(value);
+}
+
+int16_t ReadShort(ByteReader& filenum) {
+    uint16_t value = filenum.Next();
+    value = static_cast<uint16_t>(value | filenum.Next() << 8);
+    return static_cast<int16_t>(value);
+}
+
+void Writebyte(ByteWriter& filenum, uint8_t number) { filenum.Put(number); }
+
+FileError ReadAirfield(std::span<const uint8_t> bytes, Airfield& airfield) {
+    if (auto e = CheckLayout(bytes)) return e;
+    ByteReader in(bytes);
+    airfield.numsections = ReadLong(in);
+    std::string name;
+    for (int i = 0; i < airfield.numsections; ++i) {
+        SectionRec& sec = airfield.sections[i];
+        name.clear();
+        std::size_t taken = 1;
+        for (uint8_t b = in.Next(); b != 0; b = in.Next(), ++taken) name += static_cast<char>(b);
+        in.Skip(kNameFieldBytes - taken);
+        sec.texture = TextFromBytes(name);
+        sec.numpoints = ReadLong(in);
+        for (int k = 0; k < sec.numpoints; ++k) {
+            PointRec& pt = sec.points[k];
+            pt.y = ReadSingle(in);
+            pt.z = ReadSingle(in);
+            pt.x = ReadSingle(in);
+            pt.u = ReadSingle(in);
+            pt.v = ReadSingle(in);
+        }
+        sec.numelements = ReadLong(in);
+        for (int k = 0; k < sec.numelements; ++k) {
+            ElementRec& el = sec.elements[k];
+            el.p1 = ReadShort(in);
+            el.p2 = ReadShort(in);
+            el.p3 = ReadShort(in);
+        }
+    }
+    return std::nullopt;
+}
+
+FileError WriteAirfield(const Airfield& airfield, std::vector<uint8_t>& out) {
+    const int numsections = std::clamp(airfield.numsections, 0, kMaxSections);
+    std::array<std::string, kMaxSections> names;
+    for (int i = 0; i < numsections; ++i) {
+        auto problem = BytesFromText(airfield.sections[i].texture, names[i], kMaxNameChars);
+        if (!problem) continue;
+        const std::string sec = "The texture name of section " + std::to_string(i + 1);
+        if (problem->kind == NameProblem::TooLong) {
+            return sec + " has " + std::to_string(problem->length) +
+                   " characters; a name holds at most 255.";
+        }
+        return sec + " contains the character " + CodePointName(problem->character) +
+               ", which has no single-byte code in an airfield file.";
+    }
+    out.clear();
+    ByteWriter file(out);
+    WriteLong(file, airfield.numsections);
+    for (int i = 0; i < numsections; ++i) {
+        const SectionRec& sec = airfield.sections[i];
+        for (char c : names[i]) Writebyte(file, static_cast<uint8_t>(c));
+        for (std::size_t n = names[i].size(); n < kNameFieldBytes; ++n) Writebyte(file, 0);
+        WriteLong(file, sec.numpoints);
+        for (int k = 0; k < sec.numpoints; ++k) {
+            const PointRec& pt = sec.points[k];
+            for (float f : {pt.y, pt.z, pt.x, pt.u, pt.v}) WriteSingle(file, f);
+        }
+        WriteLong(file, sec.numelements);
+        for (int k = 0; k < sec.numelements; ++k) {
+            const ElementRec& el = sec.elements[k];
+            for (int16_t p : {el.p1, el.p2, el.p3}) WriteShort(file, p);
+        }
+    }
+    return std::nullopt;
+}
+
+FileError LoadAirfieldFile(const std::string& path, Airfield& airfield) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::string("The file cannot be opened: ") + std::strerror(errno) + ".";
+    std::vector<uint8_t> bytes(kMaxReadBytes);
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int err = errno;
+            ::close(fd);
+            return std::string("The file cannot be read: ") + std::strerror(err) + ".";
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    bytes.resize(got);
+    return ReadAirfield(bytes, airfield);
+}
+
+const SaveIo& SystemSaveIo() {
+    static const SaveIo io{
+        [](int fd, const void* data, std::size_t size) -> long { return ::write(fd, data, size); },
+        [](int fd) { return ::fsync(fd); }};
+    return io;
+}
+
+FileError SaveAirfieldFile(const std::string& path, const Airfield& airfield, const SaveIo& io) {
+    std::vector<uint8_t> bytes;
+    if (auto e = WriteAirfield(airfield, bytes)) return e;
+
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path target(path);
+    // Saving through a link replaces the file it points to, not the link.
+    if (fs::is_symlink(target, ec)) target = fs::canonical(target, ec);
+    fs::path dir = target.parent_path();
+    if (dir.empty()) dir = ".";
+    std::string tempname = target.filename().string();
+    tempname.insert(0, 1, '.');
+    tempname.append(".XXXXXX");
+    std::string temp = (dir / tempname).string();
+
+    auto failed = [](const char* what, int err) {
+        return std::string(what) + ": " + std::strerror(err) + ".";
+    };
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return failed("The file cannot be created", errno);
+    auto abandon = [&](const char* what) {
+        const int err = errno;
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return failed(what, err);
+    };
+
+    // The new file takes the permissions of the one it replaces, or the usual ones.
+    struct stat old {};
+    mode_t mode;
+    if (::stat(target.c_str(), &old) == 0) {
+        mode = old.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    if (::fchmod(fd, mode) != 0) return abandon("The file cannot be created");
+
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const long n = io.write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            return abandon("Writing the file failed");
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (io.fsync(fd) != 0) return abandon("Writing the file failed");
+    if (::close(fd) != 0) {
+        const int err = errno;
+        ::unlink(temp.c_str());
+        return failed("Writing the file failed", err);
+    }
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(temp.c_str());
+        return failed("The file cannot be replaced", err);
+    }
+    const int dirfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirfd >= 0) {
+        ::fsync(dirfd);
+        ::close(dirfd);
+    }
+    return std::nullopt;
+}
+
+}  // namespace ostrane

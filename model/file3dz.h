@@ -1,0 +1,84 @@
+// The "Airfield 3DZ" file: a flat run of little-endian fields, section after section.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "airfield.h"
+
+namespace ostrane {
+
+// Layout sizes, in bytes.
+inline constexpr std::size_t kCountBytes = 4;
+inline constexpr std::size_t kNameFieldBytes = 256;
+inline constexpr std::size_t kPointRecordBytes = 20;   // y, z, x, u, v: five floats
+inline constexpr std::size_t kElementRecordBytes = 6;  // p1, p2, p3: three shorts
+inline constexpr std::size_t kMaxNameChars = kNameFieldBytes - 1;  // room for the ending zero
+
+// Empty on success; otherwise what went wrong and where, in words for the user.
+using FileError = std::optional<std::string>;
+
+// The open input: bytes taken one at a time, in file order. Reading past the end is the
+// caller's error; the reader checks the length before it reads.
+class ByteReader {
+public:
+    explicit ByteReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+    uint8_t Next() { return bytes_[pos_++]; }
+    void Skip(std::size_t n) { pos_ += n; }
+    std::size_t pos() const { return pos_; }
+    const uint8_t* here() const { return bytes_.data() + pos_; }
+
+private:
+    std::span<const uint8_t> bytes_;
+    std::size_t pos_ = 0;
+};
+
+// The open output: a buffer that is written to the file in one go once it is complete.
+class ByteWriter {
+public:
+    explicit ByteWriter(std::vector<uint8_t>& out) : out_(out) {}
+    void Put(uint8_t b) { out_.push_back(b); }
+    void PutBlock4(const uint8_t (&block)[4]) { out_.insert(out_.end(), block, block + 4); }
+
+private:
+    std::vector<uint8_t>& out_;
+};
+
+// Next four bytes as a signed 32-bit little-endian integer: FF FF FF FF gives -1.
+int32_t ReadLong(ByteReader& filenum);
+// Next two bytes as a signed 16-bit little-endian integer: 2C 01 gives 300.
+int16_t ReadShort(ByteReader& filenum);
+// One byte of the output.
+void Writebyte(ByteWriter& filenum, uint8_t number);
+
+// Reads a whole file's bytes into the airfield. A file outside the format's limits is refused
+// whole and leaves the airfield exactly as it was; a valid one overwrites only what it holds,
+// so slots beyond its counts keep their former content. Bytes after the last section are
+// ignored.
+FileError ReadAirfield(std::span<const uint8_t> bytes, Airfield& airfield);
+
+// Writes sections 0 to numsections - 1 with the records in use. Refuses, writing nothing, when
+// a texture name cannot be stored (too long, or a character without a single-byte code).
+FileError WriteAirfield(const Airfield& airfield, std::vector<uint8_t>& out);
+
+// Reads the named file and runs ReadAirfield over its bytes.
+FileError LoadAirfieldFile(const std::string& path, Airfield& airfield);
+
+// The system calls a save goes through, replaceable so that tests can make them fail.
+struct SaveIo {
+    long (*write)(int fd, const void* data, std::size_t size);
+    int (*fsync)(int fd);
+};
+const SaveIo& SystemSaveIo();
+
+// Writes the airfield to the named file without ever destroying the file it replaces: the
+// bytes go to a temporary file beside it, are flushed, and only then take the target's place.
+// On any failure the old file and the airfield are untouched.
+FileError SaveAirfieldFile(const std::string& path, const Airfield& airfield,
+                           const SaveIo& io = SystemSaveIo());
+
+}  // namespace ostrane

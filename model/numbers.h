@@ -1,0 +1,59 @@
+// The editor's one rounding rule and its one way of turning numbers into text.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ostrane {
+
+// Rounds to the nearest whole number, halves to the even neighbour (2.5 -> 2, -0.5 -> -0).
+double RoundHalfEven(double value);
+
+// RoundHalfEven into a signed 16-bit number, or nothing when the result lies outside its range
+// or the value is not a number.
+std::optional<int16_t> RoundToInt16(double value);
+
+// Decimal text of a number as the grids and dialogs show it, built without allocating.
+class NumberText {
+public:
+    std::string_view view() const { return {buf_, len_}; }
+    std::string str() const { return std::string(view()); }
+
+    friend NumberText FormatInt(int64_t value);
+    friend NumberText FormatFloat(float value);
+    friend NumberText FormatMapValue(float fraction);
+
+private:
+    char buf_[32];
+    unsigned len_ = 0;
+};
+
+// Plain digits with a leading "-" for negative values.
+NumberText FormatInt(int64_t value);
+
+// At most 7 significant digits, no trailing zeros, "." as the decimal separator whatever the
+// locale, exponent form for very large or small magnitudes ("1.234568E+08"); "NaN",
+// "Infinity" and "-Infinity" for the values that are no finite number.
+NumberText FormatFloat(float value);
+
+// A map coordinate on the 0 to 255 scale: floor(fraction x 255), the product formed exactly.
+double MapValue(float fraction);
+
+// MapValue as text: integer digits, or the forms of FormatFloat where it is not a finite
+// integer of reasonable size.
+NumberText FormatMapValue(float fraction);
+
+// A typed map value m stored as a fraction: m / 255 rounded once to the nearest float.
+float MapFraction(int16_t mapvalue);
+
+// Reads a whole text as a decimal number (optional sign, digits, optional fraction and
+// exponent) with "." as the separator, independent of the locale; no blanks are trimmed.
+// ParseFloat gives the nearest 32-bit float and nothing for text that is no complete number or
+// lies outside the float range; ParseInt16 rounds halves to even and gives nothing outside the
+// signed 16-bit range.
+std::optional<float> ParseFloat(std::string_view text);
+std::optional<int16_t> ParseInt16(std::string_view text);
+
+}  // namespace ostrane

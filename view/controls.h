@@ -1,0 +1,70 @@
+// The operations the plan view and the editing handlers use on the two outside controls: the
+// list grid and the drawing surface. The Qt adapters in platform/ implement them; tests may put
+// recording stand-ins in their place.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ostrane {
+
+// A list grid of the flex-grid kind. Row 0 is a fixed header row and column 0 a fixed column;
+// data row r shows record r - 1.
+class GridControl {
+public:
+    virtual ~GridControl() = default;
+
+    virtual int Rows() const = 0;
+    // Keeps row 0 and its texts; added rows are empty, surplus rows go from the end. Row and
+    // RowSel keep their values while they remain data rows.
+    virtual void SetRows(int rows) = 0;
+    virtual int Cols() const = 0;
+    virtual void SetColWidth(int col, int twips) = 0;
+    virtual std::string TextMatrix(int row, int col) const = 0;
+    virtual void SetTextMatrix(int row, int col, std::string_view text) = 0;
+
+    // The current row and the other end of the selected rows; never 0 while a data row exists.
+    virtual int Row() const = 0;
+    virtual void SetRow(int row) = 0;
+    virtual int RowSel() const = 0;
+    virtual void SetRowSel(int row) = 0;
+    virtual int ColSel() const = 0;
+    virtual void SetColSel(int col) = 0;
+    // The data row shown at the top; below 1 shows the first rows, beyond the last possible top
+    // row shows the last rows.
+    virtual int TopRow() const = 0;
+    virtual void SetTopRow(int row) = 0;
+
+    virtual bool Enabled() const = 0;
+    virtual void SetEnabled(bool enabled) = 0;
+};
+
+// Colours as 0x00BBGGRR, low byte red.
+using Colour = uint32_t;
+inline constexpr Colour kRed = 0x0000FF;
+inline constexpr Colour kBlue = 0xFF0000;
+inline constexpr Colour kBlack = 0x000000;
+inline constexpr Colour kPaleGreen = 0xC0FFC0;
+
+// The picture box of the plan view: pixel scale, origin at the top left, y downwards.
+class SurfaceControl {
+public:
+    virtual ~SurfaceControl() = default;
+
+    // Clears the whole picture to the background colour.
+    virtual void Cls() = 0;
+    // Pen width in pixels for every later Circle and Line.
+    virtual void SetDrawWidth(int16_t width) = 0;
+    // The outline of a circle, not filled.
+    virtual void Circle(float x, float y, float radius, Colour colour) = 0;
+    virtual void Line(float x1, float y1, float x2, float y2, Colour colour) = 0;
+    // The drawing area in pixels (inside any border).
+    virtual float ScaleWidth() const = 0;
+    virtual float ScaleHeight() const = 0;
+
+    virtual bool Enabled() const = 0;
+    virtual void SetEnabled(bool enabled) = 0;
+};
+
+}  // namespace ostrane
