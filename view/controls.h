@@ -12,7 +12,7 @@ namespace ostrane {
 // A list grid of the flex-grid kind. Row 0 is a fixed header row and column 0 a fixed column;
 // data row r shows record r - 1.
 class GridControl {
-public:
+  public:
     virtual ~GridControl() = default;
 
     virtual int Rows() const = 0;
@@ -49,7 +49,7 @@ inline constexpr Colour kPaleGreen = 0xC0FFC0;
 
 // The picture box of the plan view: pixel scale, origin at the top left, y downwards.
 class SurfaceControl {
-public:
+  public:
     virtual ~SurfaceControl() = default;
 
     // Clears the whole picture to the background colour.

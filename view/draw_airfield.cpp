@@ -16,8 +16,7 @@ std::optional<SurfacePoint> ToSurface(const PointRec& p, const EditorState& st,
                           surface.ScaleHeight());
 }
 
-void DrawMarker(const PointRec& p, const EditorState& st, SurfaceControl& surface,
-                bool selected) {
+void DrawMarker(const PointRec& p, const EditorState& st, SurfaceControl& surface, bool selected) {
     auto at = ToSurface(p, st, surface);
     surface.SetDrawWidth(3);
     if (!at) return;
@@ -38,7 +37,8 @@ void DrawOutline(const SectionRec& sec, const ElementRec& el, const EditorState&
         return;
     }
     std::optional<SurfacePoint> ends[3];
-    for (int i = 0; i < 3; ++i) ends[i] = ToSurface(sec.points[corners[i]], st, surface);
+    for (int i = 0; i < 3; ++i)
+        ends[i] = ToSurface(sec.points[corners[i]], st, surface);
     surface.SetDrawWidth(1);
     for (int i = 0; i < 3; ++i) {
         const auto& a = ends[i];
@@ -47,7 +47,9 @@ void DrawOutline(const SectionRec& sec, const ElementRec& el, const EditorState&
     }
 }
 
-int InUse(int32_t count, int capacity) { return std::clamp<int32_t>(count, 0, capacity); }
+int InUse(int32_t count, int capacity) {
+    return std::clamp<int32_t>(count, 0, capacity);
+}
 
 void DrawAllSections(const Airfield& af, const EditorState& st, PlanViewControls& c) {
     SurfaceControl& surface = c.pic_airfield();

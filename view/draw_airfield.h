@@ -11,7 +11,7 @@ namespace ostrane {
 
 // The controls of the main window that the plan view writes to and reads from.
 class PlanViewControls {
-public:
+  public:
     virtual ~PlanViewControls() = default;
     virtual SurfaceControl& pic_airfield() = 0;
     virtual GridControl& flx_points() = 0;

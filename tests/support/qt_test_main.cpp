@@ -1,0 +1,16 @@
+// Test entry point for the Qt layers: a real QApplication on the offscreen platform (unless a
+// display platform is asked for), set up as the editor sets itself up.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "app_setup.h"
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    ostrane::PrepareApplication();
+    QApplication app(argc, argv);
+    ostrane::SetUpApplication(app);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,107 @@
+// Recording stand-ins for the grid and the surface, so that the plan view's output can be
+// checked call by call.
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "draw_airfield.h"
+
+namespace ostrane::testing {
+
+struct Primitive {
+    enum Kind { Circle, Line } kind;
+    float a, b, c, d;  // Circle: x, y, radius; Line: x1, y1, x2, y2
+    Colour colour;
+    int width;
+    bool operator==(const Primitive&) const = default;
+};
+
+class RecordingSurface : public SurfaceControl {
+  public:
+    float width = 625, height = 625;
+    int scale_reads = 0;
+    int cls_count = 0;
+    int drawwidth = 1;
+    std::vector<Primitive> drawn;
+    bool enabled = true;
+
+    void Cls() override {
+        ++cls_count;
+        drawn.clear();
+    }
+    void SetDrawWidth(int16_t w) override { drawwidth = w; }
+    void Circle(float x, float y, float r, Colour c) override {
+        drawn.push_back({Primitive::Circle, x, y, r, 0, c, drawwidth});
+    }
+    void Line(float x1, float y1, float x2, float y2, Colour c) override {
+        drawn.push_back({Primitive::Line, x1, y1, x2, y2, c, drawwidth});
+    }
+    float ScaleWidth() const override {
+        ++const_cast<RecordingSurface*>(this)->scale_reads;
+        return width;
+    }
+    float ScaleHeight() const override { return height; }
+    bool Enabled() const override { return enabled; }
+    void SetEnabled(bool e) override { enabled = e; }
+
+    std::vector<Primitive> circles() const { return only(Primitive::Circle); }
+    std::vector<Primitive> lines() const { return only(Primitive::Line); }
+
+  private:
+    std::vector<Primitive> only(Primitive::Kind k) const {
+        std::vector<Primitive> out;
+        std::copy_if(drawn.begin(), drawn.end(), std::back_inserter(out),
+                     [k](const Primitive& p) { return p.kind == k; });
+        return out;
+    }
+};
+
+class FakeGrid : public GridControl {
+  public:
+    FakeGrid(int rows, int cols) : cols_(cols) { SetRows(rows); }
+    int Rows() const override { return static_cast<int>(cells_.size()); }
+    void SetRows(int rows) override { cells_.resize(rows, std::vector<std::string>(cols_)); }
+    int Cols() const override { return cols_; }
+    void SetColWidth(int, int) override {}
+    std::string TextMatrix(int r, int c) const override { return cells_.at(r).at(c); }
+    void SetTextMatrix(int r, int c, std::string_view t) override {
+        cells_.at(r).at(c) = std::string(t);
+    }
+    int Row() const override { return row; }
+    void SetRow(int r) override { row = r; }
+    int RowSel() const override { return rowsel; }
+    void SetRowSel(int r) override { rowsel = r; }
+    int ColSel() const override { return colsel; }
+    void SetColSel(int c) override { colsel = c; }
+    int TopRow() const override { return toprow; }
+    void SetTopRow(int r) override { toprow = r; }
+    bool Enabled() const override { return enabled; }
+    void SetEnabled(bool e) override { enabled = e; }
+
+    int row = 1, rowsel = 1, colsel = 1, toprow = 1;
+    bool enabled = true;
+
+  private:
+    int cols_;
+    std::vector<std::vector<std::string>> cells_;
+};
+
+class FakePlanView : public PlanViewControls {
+  public:
+    RecordingSurface surface;
+    FakeGrid points{2, 5}, elements{2, 4};
+    std::string texture = "untouched", pointcount = "untouched", elementcount = "untouched";
+    bool showpoints = true;
+
+    SurfaceControl& pic_airfield() override { return surface; }
+    GridControl& flx_points() override { return points; }
+    GridControl& flx_elements() override { return elements; }
+    void SetTextureText(std::string_view t) override { texture = t; }
+    void SetPointsText(std::string_view t) override { pointcount = t; }
+    void SetElementsText(std::string_view t) override { elementcount = t; }
+    bool ShowPoints() override { return showpoints; }
+};
+
+}  // namespace ostrane::testing

@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include "draw_airfield.h"
+#include "fakes.h"
+#include "transform.h"
+
+namespace ostrane {
+namespace {
+
+using testing::FakePlanView;
+using testing::Primitive;
+
+struct TransformCase {
+    float x, y;
+    int16_t zoom, xorigin, yorigin;
+    float width, height;
+    float sx, sy;
+};
+
+class WorldToSurfaceTest : public ::testing::TestWithParam<TransformCase> {};
+
+TEST_P(WorldToSurfaceTest, RoundsHalvesToEven) {
+    const auto& c = GetParam();
+    auto p = WorldToSurface(c.x, c.y, c.zoom, c.xorigin, c.yorigin, c.width, c.height);
+    ASSERT_TRUE(p.has_value());
+    EXPECT_EQ(p->x, c.sx);
+    EXPECT_EQ(p->y, c.sy);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WorldToSurfaceTest,
+                         ::testing::Values(
+                             // 3000 / 3000 * 312.5 + 312 = 624.5 -> 624; -3000 gives -0.5 -> 0.
+                             TransformCase{3000, 3000, 3000, 312, 312, 625, 625, 624, 0},
+                             TransformCase{-3000, -3000, 3000, 312, 312, 625, 625, 0, 624},
+                             TransformCase{0, 0, 3000, 312, 312, 625, 625, 312, 312},
+                             // The size is read as given: a 621-pixel surface halves to 310.5.
+                             TransformCase{3000, 0, 3000, 310, 310, 621, 621, 620, 310},
+                             TransformCase{100, -50, 500, 0, 0, 625, 625, 62, 31},
+                             // Negative zoom mirrors the view.
+                             TransformCase{1000, 1000, -1000, 312, 312, 625, 625, 0, 624}));
+
+TEST(WorldToSurface, GivesNothingWhereThePositionCannotBeDrawn) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_FALSE(WorldToSurface(1, 1, 0, 312, 312, 625, 625));  // zoom 0 before any load
+    EXPECT_FALSE(WorldToSurface(nan, 0, 3000, 312, 312, 625, 625));
+    EXPECT_FALSE(WorldToSurface(0, inf, 3000, 312, 312, 625, 625));
+    EXPECT_FALSE(WorldToSurface(3e38f, 0, 500, 312, 312, 625, 625));  // beyond 32 bits
+    // The last representable column is still drawn.
+    EXPECT_TRUE(WorldToSurface(2147483647.0f / 1.25f - 1000, 0, 1, 0, 0, 2.5f, 2.5f));
+}
+
+TEST(SurfaceToWorld, InvertsTheTransform) {
+    auto w = SurfaceToWorld(624.5f, 0.5f, 3000, 312, 312, 625, 625);
+    EXPECT_FLOAT_EQ(w.x, 3000);
+    EXPECT_FLOAT_EQ(w.y, 2990.4f);
+    // Evaluated in double and rounded once: (400 - 312) / 312.5 * 3000 = 844.8.
+    EXPECT_EQ(SurfaceToWorld(400, 312, 3000, 312, 312, 625, 625).x, 844.8f);
+}
+
+TEST(CentreOrigin, HalvesGoToTheEvenNeighbour) {
+    EXPECT_EQ(CentreOrigin(625), 312);
+    EXPECT_EQ(CentreOrigin(621), 310);
+    EXPECT_EQ(CentreOrigin(623), 312);
+    EXPECT_EQ(CentreOrigin(624), 312);
+}
+
+class DrawAirfieldTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        state.zoom = 3000;
+        state.xorigin = 312;
+        state.yorigin = 312;
+    }
+    SectionRec& Section(int s) { return field->sections[s]; }
+    void AddPoint(int s, float x, float y, float u = 0, float v = 0) {
+        auto& sec = Section(s);
+        sec.points[sec.numpoints++] = PointRec{x, y, 7, u, v};
+    }
+    void AddElement(int s, int16_t a, int16_t b, int16_t c) {
+        auto& sec = Section(s);
+        sec.elements[sec.numelements++] = ElementRec{a, b, c};
+    }
+
+    std::unique_ptr<Airfield> field = std::make_unique<Airfield>();
+    EditorState state;
+    FakePlanView view;
+};
+
+TEST_F(DrawAirfieldTest, SingleSectionFillsTextsAndBothLists) {
+    field->numsections = 1;
+    Section(0).texture = "asphalt";
+    AddPoint(0, 1500, -0.5f, 0.5f, 1.0f);
+    AddPoint(0, 1234.5678f, 0, -0.001f, 0);
+    AddElement(0, 0, 1, -1);
+
+    DrawAirfield(*field, state, 0, view);
+
+    EXPECT_EQ(view.texture, "asphalt");
+    EXPECT_EQ(view.pointcount, "2");
+    EXPECT_EQ(view.elementcount, "1");
+    ASSERT_EQ(view.points.Rows(), 3);
+    const std::vector<std::vector<std::string>> want = {{"0", "1500", "-0.5", "127", "255"},
+                                                        {"1", "1234.568", "0", "-1", "0"}};
+    for (int r = 1; r <= 2; ++r) {
+        for (int c = 0; c < 5; ++c)
+            EXPECT_EQ(view.points.TextMatrix(r, c), want[r - 1][c]);
+    }
+    ASSERT_EQ(view.elements.Rows(), 2);
+    EXPECT_EQ(view.elements.TextMatrix(1, 0), "0");
+    EXPECT_EQ(view.elements.TextMatrix(1, 3), "-1");
+}
+
+TEST_F(DrawAirfieldTest, MarksThePointOfTheCurrentRowAndDrawsMarkersBeforeOutlines) {
+    field->numsections = 1;
+    for (int k = 0; k < 4; ++k)
+        AddPoint(0, k * 300.0f, 0);
+    AddElement(0, 0, 1, 2);
+    view.points.SetRows(5);
+    view.points.row = 3;  // data row 3 is point 2
+
+    DrawAirfield(*field, state, 0, view);
+
+    const auto& d = view.surface.drawn;
+    ASSERT_EQ(d.size(), 4u + 3u);
+    for (int k = 0; k < 4; ++k) {
+        const bool selected = k == 2;
+        EXPECT_EQ(d[k].kind, Primitive::Circle);
+        EXPECT_EQ(d[k].c, selected ? 2 : 1);
+        EXPECT_EQ(d[k].colour, selected ? kBlue : kRed);
+        EXPECT_EQ(d[k].width, 3);
+    }
+    // 300 / 3000 * 312.5 = 31.25 per point: 312, 343.25 -> 343, 374.5 -> 374, 405.75 -> 406.
+    EXPECT_EQ(d[1].a, 343);
+    EXPECT_EQ(d[2].a, 374);
+    EXPECT_EQ(d[3].a, 406);
+    EXPECT_EQ(d[4], (Primitive{Primitive::Line, 312, 312, 343, 312, kBlack, 1}));
+    EXPECT_EQ(d[5], (Primitive{Primitive::Line, 343, 312, 374, 312, kBlack, 1}));
+    EXPECT_EQ(d[6], (Primitive{Primitive::Line, 374, 312, 312, 312, kBlack, 1}));
+}
+
+TEST_F(DrawAirfieldTest, ReadsTheSurfaceSizeAtEveryTransform) {
+    field->numsections = 1;
+    AddPoint(0, 0, 0);
+    AddPoint(0, 10, 10);
+    AddElement(0, 0, 1, 0);
+    DrawAirfield(*field, state, 0, view);
+    EXPECT_EQ(view.surface.scale_reads, 2 + 3);
+}
+
+TEST_F(DrawAirfieldTest, WithoutShowPointsListsAndOutlinesButNoMarkers) {
+    field->numsections = 1;
+    AddPoint(0, 0, 0);
+    AddElement(0, 0, 0, 0);
+    view.showpoints = false;
+    DrawAirfield(*field, state, 0, view);
+    EXPECT_TRUE(view.surface.circles().empty());
+    EXPECT_EQ(view.surface.lines().size(), 3u);
+    EXPECT_EQ(view.points.Rows(), 2);
+}
+
+TEST_F(DrawAirfieldTest, CornersUseSlotsDirectlyAndOutOfRangeCornersDrawNoOutline) {
+    field->numsections = 1;
+    for (int k = 0; k < 5; ++k)
+        AddPoint(0, 0, 0);
+    Section(0).points[10] = PointRec{3000, 3000, 0, 0, 0};  // leftover slot beyond the count
+    AddElement(0, 0, 10, 0);
+    AddElement(0, 0, 256, 1);
+    AddElement(0, -1, 0, 1);
+    view.showpoints = false;
+
+    DrawAirfield(*field, state, 0, view);
+
+    ASSERT_EQ(view.surface.lines().size(), 3u);
+    EXPECT_EQ(view.surface.lines()[0], (Primitive{Primitive::Line, 312, 312, 624, 0, kBlack, 1}));
+    // Still listed, as stored.
+    EXPECT_EQ(view.elements.TextMatrix(2, 2), "256");
+    EXPECT_EQ(view.elements.TextMatrix(3, 1), "-1");
+}
+
+TEST_F(DrawAirfieldTest, UndrawablePositionsAreSkipped) {
+    field->numsections = 1;
+    AddPoint(0, std::numeric_limits<float>::quiet_NaN(), 0);
+    AddPoint(0, 0, 0);
+    AddElement(0, 0, 1, 1);
+    DrawAirfield(*field, state, 0, view);
+    EXPECT_EQ(view.surface.circles().size(), 1u);
+    EXPECT_EQ(view.surface.lines().size(), 1u);  // only the side from 1 to 1 has both ends
+    EXPECT_EQ(view.points.TextMatrix(1, 1), "NaN");
+
+    state.zoom = 0;  // before any load
+    DrawAirfield(*field, state, 0, view);
+    EXPECT_TRUE(view.surface.drawn.empty());
+    EXPECT_EQ(view.points.Rows(), 3);
+}
+
+TEST_F(DrawAirfieldTest, EmptySectionClearsAndKeepsOnlyHeaders) {
+    field->numsections = 1;
+    view.points.SetRows(7);
+    DrawAirfield(*field, state, 0, view);
+    EXPECT_EQ(view.surface.cls_count, 1);
+    EXPECT_TRUE(view.surface.drawn.empty());
+    EXPECT_EQ(view.pointcount, "0");
+    EXPECT_EQ(view.elementcount, "0");
+    EXPECT_EQ(view.points.Rows(), 1);
+    EXPECT_EQ(view.elements.Rows(), 1);
+    EXPECT_EQ(view.texture, "");
+}
+
+TEST_F(DrawAirfieldTest, AllSectionsDrawsEverySectionInOrderWithoutSelection) {
+    field->numsections = 2;
+    AddPoint(0, 0, 0);
+    AddPoint(1, 300, 0);
+    AddElement(1, 0, 0, 0);
+    AddPoint(2, 600, 0);  // beyond the count of sections: never drawn
+    view.points.SetRows(3);
+    view.points.row = 1;
+
+    DrawAirfield(*field, state, -1, view);
+
+    const auto& d = view.surface.drawn;
+    ASSERT_EQ(d.size(), 1u + 1u + 3u);
+    EXPECT_EQ(d[0], (Primitive{Primitive::Circle, 312, 312, 1, 0, kRed, 3}));
+    EXPECT_EQ(d[1], (Primitive{Primitive::Circle, 343, 312, 1, 0, kRed, 3}));
+    EXPECT_EQ(d[2].kind, Primitive::Line);
+    EXPECT_EQ(view.points.Rows(), 1);
+    EXPECT_EQ(view.elements.Rows(), 1);
+    EXPECT_EQ(view.texture, "untouched");
+    EXPECT_EQ(view.pointcount, "untouched");
+    EXPECT_EQ(view.elementcount, "untouched");
+}
+
+TEST_F(DrawAirfieldTest, AllSectionsWithNoSectionsOnlyClears) {
+    view.points.SetRows(4);
+    DrawAirfield(*field, state, -1, view);
+    EXPECT_EQ(view.surface.cls_count, 1);
+    EXPECT_TRUE(view.surface.drawn.empty());
+    EXPECT_EQ(view.points.Rows(), 1);
+    EXPECT_EQ(view.texture, "untouched");
+}
+
+TEST_F(DrawAirfieldTest, FullSectionFillsEveryRow) {
+    field->numsections = 1;
+    for (int k = 0; k < kMaxPoints; ++k)
+        AddPoint(0, k, -k);
+    for (int k = 0; k < kMaxElements; ++k)
+        AddElement(0, k, 255 - k, 0);
+    DrawAirfield(*field, state, 0, view);
+    EXPECT_EQ(view.points.Rows(), 257);
+    EXPECT_EQ(view.points.TextMatrix(256, 0), "255");
+    EXPECT_EQ(view.points.TextMatrix(256, 2), "-255");
+    EXPECT_EQ(view.elements.TextMatrix(256, 2), "0");
+    EXPECT_EQ(view.surface.circles().size(), 256u);
+    EXPECT_EQ(view.surface.lines().size(), 768u);
+}
+
+}  // namespace
+}  // namespace ostrane
