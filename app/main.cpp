@@ -1,7 +1,13 @@
-#include <cstdio>
+#include <QApplication>
 
-// The editor's window is not built yet; say so rather than pretend.
-int main() {
-    std::fprintf(stderr, "ostrane: there is no editor window yet; only the file library exists.\n");
-    return 1;
+#include "app_setup.h"
+#include "frm_main.h"
+
+int main(int argc, char** argv) {
+    ostrane::PrepareApplication();
+    QApplication app(argc, argv);
+    ostrane::SetUpApplication(app);
+    ostrane::frm_main window;
+    window.show();
+    return app.exec();
 }

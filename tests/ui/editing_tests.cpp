@@ -1,0 +1,507 @@
+// Editing in the real window: dragging, adding and deleting, the value dialogs and the texture
+// field, each reaching the saved file exactly.
+#include <QLabel>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "frm_element.h"
+#include "frm_point.h"
+#include "numbers.h"
+#include "transform.h"
+#include "ui_fixture.h"
+
+namespace ostrane {
+namespace {
+
+using namespace testing;
+
+// The surface pixel of the world origin after a load (zoom 3000 on 625 pixels: 9.6 world
+// units a pixel).
+const QPointF kOrigin(312, 312);
+
+class EditingTest : public MainWindowTest {
+  protected:
+    // Loads one section holding the given points (z 3, u 0.25, v 0.75) and elements.
+    void LoadPoints(const std::vector<std::pair<float, float>>& points,
+                    const std::vector<ElementRec>& elements = {}) {
+        auto f = std::make_unique<Airfield>();
+        f->numsections = 1;
+        SectionRec& sec = f->sections[0];
+        sec.texture = "grass";
+        for (auto [x, y] : points)
+            sec.points[sec.numpoints++] = PointRec{x, y, 3, 0.25f, 0.75f};
+        for (const ElementRec& e : elements)
+            sec.elements[sec.numelements++] = e;
+        Load(*f);
+        expected = std::move(f);
+    }
+    SectionRec& Sec() { return model().sections[0]; }
+    SectionRec& Want() { return expected->sections[0]; }
+
+    void Press(QPointF at, Qt::MouseButton b = Qt::LeftButton) {
+        SendMouse(window->pic_airfield, QEvent::MouseButtonPress, at, b);
+    }
+    void Move(QPointF at, Qt::MouseButton b = Qt::LeftButton) {
+        SendMouse(window->pic_airfield, QEvent::MouseMove, at, b);
+    }
+    void Release(QPointF at, Qt::MouseButton b = Qt::LeftButton) {
+        SendMouse(window->pic_airfield, QEvent::MouseButtonRelease, at, b);
+    }
+
+    // Saves and compares the file with what the edits must give.
+    void ExpectSavedAsExpected() {
+        const std::string out = Path("edited.3dz");
+        Save(out);
+        ASSERT_TRUE(msgbox->messages.empty()) << msgbox->messages.front();
+        EXPECT_EQ(FileBytes(out), Bytes(*expected));
+    }
+
+    bool RowVisible(ListGrid* grid, int row) {
+        return grid->viewport()->rect().contains(
+            grid->visualRect(grid->model()->index(row - 1, 0)));
+    }
+
+    void DoubleClick(ListGrid* grid, int row) {
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, CellCentre(grid, row, 1));
+    }
+
+    std::unique_ptr<Airfield> expected;
+};
+
+// ---- Dragging
+
+TEST_F(EditingTest, PickSquareIsOpenAt25Units) {
+    struct Case {
+        float x, y;
+        bool hit;
+    };
+    for (const Case& c : {Case{25, 0, false}, Case{0, -25, false}, Case{24.99f, 24.99f, true},
+                          Case{-24.99f, 0, true}, Case{24.99f, 25, false}}) {
+        LoadPoints({{c.x, c.y}});
+        Press(kOrigin);
+        EXPECT_EQ(st().dragpt, c.hit ? 0 : -1) << c.x << ", " << c.y;
+        Release(kOrigin);
+        EXPECT_EQ(st().dragpt, -1);
+    }
+}
+
+TEST_F(EditingTest, DragPlacesThePointAtTheCursorAndChangesOnlyXAndY) {
+    LoadPoints({{1000, 1000}, {100, 5}}, {{0, 1, 0}});
+    Press(QPointF(323, 311));  // world (105.6, 9.6): inside point 1's square
+    ASSERT_EQ(st().dragpt, 1);
+    EXPECT_EQ(st().dragpt2, -1);
+    EXPECT_EQ(window->flx_points->Row(), 2);
+    Move(QPointF(400.5, 200.25));
+    const WorldPoint w = SurfaceToWorld(400.5f, 200.25f, 3000, 312, 312, 625, 625);
+    EXPECT_EQ(Sec().points[1].x, w.x);
+    EXPECT_EQ(Sec().points[1].y, w.y);
+    EXPECT_EQ(window->flx_points->TextMatrix(2, 1), FormatFloat(w.x).str());
+    // The moved point is drawn selected at its new place.
+    EXPECT_EQ(window->pic_airfield->Pixel(400, 202), kBlue);
+    Release(QPointF(400.5, 200.25));
+    Move(QPointF(10, 10));  // after the release nothing moves
+    EXPECT_EQ(Sec().points[1].x, w.x);
+    Want().points[1].x = w.x;
+    Want().points[1].y = w.y;
+    ExpectSavedAsExpected();
+}
+
+TEST_F(EditingTest, CoincidentPairMovesTogetherOnlyWithSelectBoth) {
+    std::vector<std::pair<float, float>> pts(13, {2000, 2000});
+    pts[7] = pts[12] = {10, 10};
+    for (bool both : {true, false}) {
+        LoadPoints(pts);
+        window->chk_seldbl->setChecked(both);
+        Press(kOrigin, Qt::RightButton);  // every button drags alike
+        EXPECT_EQ(st().dragpt, 7);
+        EXPECT_EQ(st().dragpt2, both ? 12 : -1);
+        Move(QPointF(330, 300), Qt::RightButton);
+        Release(QPointF(330, 300), Qt::RightButton);
+        const WorldPoint w = SurfaceToWorld(330, 300, 3000, 312, 312, 625, 625);
+        EXPECT_EQ(Sec().points[7].x, w.x);
+        EXPECT_EQ(Sec().points[12].x, both ? w.x : 10.0f);
+        EXPECT_EQ(Sec().points[12].y, both ? w.y : 10.0f);
+        EXPECT_EQ(Sec().points[7].z, 3.0f);
+        EXPECT_EQ(Sec().points[7].u, 0.25f);
+    }
+}
+
+TEST_F(EditingTest, OfThreePointsInTheSquareTheLowestAndHighestMove) {
+    std::vector<std::pair<float, float>> pts(10, {-2000, 0});
+    pts[3] = {1, 1};
+    pts[8] = {2, 2};
+    pts[9] = {3, 3};
+    LoadPoints(pts);
+    Press(kOrigin, Qt::MiddleButton);
+    EXPECT_EQ(st().dragpt, 3);
+    EXPECT_EQ(st().dragpt2, 9);
+    Move(QPointF(350, 350), Qt::MiddleButton);
+    EXPECT_EQ(Sec().points[8].x, 2.0f);
+    EXPECT_EQ(Sec().points[3].x, Sec().points[9].x);
+    // A further press during the drag starts no new drag.
+    Press(QPointF(350, 350), Qt::LeftButton);
+    EXPECT_EQ(st().dragpt, 3);
+    Release(QPointF(350, 350));
+    EXPECT_EQ(st().dragpt2, -1);
+}
+
+TEST_F(EditingTest, GrabbingPoint40Of100SelectsItsRowAtTheTop) {
+    std::vector<std::pair<float, float>> pts(100, {-2000, -2000});
+    pts[40] = {0, 0};
+    LoadPoints(pts);
+    Press(kOrigin);
+    EXPECT_EQ(window->flx_points->Row(), 41);
+    EXPECT_EQ(window->flx_points->RowSel(), 41);
+    EXPECT_EQ(window->flx_points->ColSel(), 4);
+    EXPECT_EQ(window->flx_points->TopRow(), 41);
+    EXPECT_EQ(window->pic_airfield->Pixel(312, 314), kBlue);
+    Release(kOrigin);
+}
+
+TEST_F(EditingTest, ClickOnEmptySurfaceChangesNothing) {
+    LoadPoints({{0, 0}});
+    Press(QPointF(600, 600));
+    Move(QPointF(10, 10));
+    Release(QPointF(10, 10));
+    EXPECT_EQ(Sec().points[0].x, 0.0f);
+    ExpectSavedAsExpected();
+}
+
+// ---- Adding and deleting
+
+TEST_F(EditingTest, AddPointUpTo256ThenRefuses) {
+    std::vector<std::pair<float, float>> pts(255, {5, 5});
+    LoadPoints(pts);
+    QTest::mouseClick(window->cmd_point_add, Qt::LeftButton);
+    EXPECT_EQ(Sec().numpoints, 256);
+    EXPECT_EQ(window->flx_points->Row(), 256);
+    EXPECT_TRUE(RowVisible(window->flx_points, 256));
+    EXPECT_EQ(window->pic_airfield->Pixel(312, 314), kBlue);  // the new point at the origin
+    QTest::mouseClick(window->cmd_point_add, Qt::LeftButton);
+    EXPECT_EQ(msgbox->messages, std::vector<std::string>{"Maximum number of points already used."});
+    EXPECT_EQ(Sec().numpoints, 256);
+    Want().points[255] = PointRec{};
+    Want().numpoints = 256;
+    msgbox->messages.clear();
+    ExpectSavedAsExpected();
+}
+
+TEST_F(EditingTest, AddPointSelectsTheNewRowWithFiveAbove) {
+    LoadPoints(std::vector<std::pair<float, float>>(20, {1, 1}));
+    Sec().points[20] = PointRec{9, 9, 9, 9, 9};  // a leftover slot is filled completely
+    QTest::mouseClick(window->cmd_point_add, Qt::LeftButton);
+    EXPECT_EQ(window->flx_points->Row(), 21);
+    EXPECT_EQ(window->flx_points->ColSel(), 4);
+    EXPECT_TRUE(RowVisible(window->flx_points, 21));
+    const char* row[] = {"20", "0", "0", "0", "0"};
+    for (int c = 0; c < 5; ++c)
+        EXPECT_EQ(window->flx_points->TextMatrix(21, c), row[c]);
+    const PointRec zero{};
+    EXPECT_EQ(std::memcmp(&Sec().points[20], &zero, sizeof(PointRec)), 0);
+}
+
+TEST_F(EditingTest, AddElementUpTo256ThenRefuses) {
+    LoadPoints({{0, 0}}, std::vector<ElementRec>(255, ElementRec{0, 0, 0}));
+    Sec().elements[255] = ElementRec{7, 7, 7};
+    QTest::mouseClick(window->cmd_elem_add, Qt::LeftButton);
+    EXPECT_EQ(window->flx_elements->TextMatrix(256, 1), "0");
+    EXPECT_EQ(window->flx_elements->Row(), 256);
+    QTest::mouseClick(window->cmd_elem_add, Qt::LeftButton);
+    EXPECT_EQ(msgbox->messages,
+              std::vector<std::string>{"Maximum number of elements already used."});
+    EXPECT_EQ(Sec().numelements, 256);
+}
+
+TEST_F(EditingTest, DeletePointRenumbersCornersOnlyWithReorder) {
+    for (bool reorder : {true, false}) {
+        std::vector<std::pair<float, float>> pts;
+        for (int k = 0; k < 9; ++k)
+            pts.push_back({float(k), 0});
+        LoadPoints(pts, {{4, 5, 6}, {6, 7, 8}});
+        window->chk_reorder->setChecked(reorder);
+        // Select rows 2 to 6 by hand: the deletion takes the row that ends the selection.
+        window->flx_points->SetRow(2);
+        window->flx_points->SetRowSel(6);
+        msgbox->answers.push_back(true);
+        QTest::mouseClick(window->cmd_point_delete, Qt::LeftButton);
+        EXPECT_EQ(msgbox->questions.back(), "Really delete point #5?");
+        EXPECT_EQ(Sec().numpoints, 8);
+        EXPECT_EQ(Sec().points[5].x, 6.0f);
+        EXPECT_EQ(Sec().points[8].x, 8.0f);  // the freed slot keeps what it held
+        const ElementRec a = Sec().elements[0], b = Sec().elements[1];
+        if (reorder) {
+            EXPECT_EQ((std::array{a.p1, a.p2, a.p3}), (std::array<int16_t, 3>{4, 5, 5}));
+            EXPECT_EQ((std::array{b.p1, b.p2, b.p3}), (std::array<int16_t, 3>{5, 6, 7}));
+        } else {
+            EXPECT_EQ((std::array{a.p1, a.p2, a.p3}), (std::array<int16_t, 3>{4, 5, 6}));
+            EXPECT_EQ((std::array{b.p1, b.p2, b.p3}), (std::array<int16_t, 3>{6, 7, 8}));
+        }
+        EXPECT_EQ(window->txt_points->text(), "8");
+    }
+}
+
+TEST_F(EditingTest, DeletingAskesFirstAndNoChangesNothing) {
+    LoadPoints({{1, 1}, {2, 2}}, {{0, 1, 1}, {1, 0, 0}});
+    window->flx_points->SetRowSel(2);
+    msgbox->answers.push_back(false);
+    QTest::mouseClick(window->cmd_point_delete, Qt::LeftButton);
+    window->flx_elements->SetRowSel(1);
+    msgbox->answers.push_back(false);
+    QTest::mouseClick(window->cmd_elem_delete, Qt::LeftButton);
+    EXPECT_EQ(msgbox->questions,
+              (std::vector<std::string>{"Really delete point #1?", "Really delete element #0?"}));
+    ExpectSavedAsExpected();
+
+    // Deleting the last point only lowers the count; deleting element 0 moves element 1 down.
+    msgbox->answers.push_back(true);
+    QTest::mouseClick(window->cmd_point_delete, Qt::LeftButton);
+    msgbox->answers.push_back(true);
+    QTest::mouseClick(window->cmd_elem_delete, Qt::LeftButton);
+    Want().numpoints = 1;
+    Want().numelements = 1;
+    Want().elements[0] = ElementRec{1, 0, 0};  // corner 1 equals the deleted point: unchanged
+    ExpectSavedAsExpected();
+}
+
+TEST_F(EditingTest, EmptyListsAskNothing) {
+    LoadPoints({});
+    QTest::mouseClick(window->cmd_point_delete, Qt::LeftButton);
+    QTest::mouseClick(window->cmd_elem_delete, Qt::LeftButton);
+    EXPECT_TRUE(msgbox->questions.empty());
+}
+
+TEST_F(EditingTest, DeletingFromAFullListKeepsTheFormerLastRecord) {
+    std::vector<std::pair<float, float>> pts;
+    for (int k = 0; k < 256; ++k)
+        pts.push_back({float(k), 0});
+    LoadPoints(pts);
+    window->flx_points->SetRowSel(1);
+    msgbox->answers.push_back(true);
+    QTest::mouseClick(window->cmd_point_delete, Qt::LeftButton);
+    EXPECT_EQ(Sec().numpoints, 255);
+    EXPECT_EQ(Sec().points[254].x, 255.0f);
+    EXPECT_EQ(window->flx_points->TextMatrix(255, 1), "255");
+}
+
+// ---- Value dialogs
+
+TEST_F(EditingTest, PointDialogOkWithoutEditingWritesWhatTheBoxesShow) {
+    LoadPoints({{1234.5678f, -0.5f}});
+    WhenModal([](QWidget* modal) {
+        auto* dlg = qobject_cast<frm_point*>(modal);
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(dlg->windowTitle(), "Place A Point...");
+        EXPECT_EQ(dlg->txt_x->text(), "1234.568");
+        EXPECT_EQ(dlg->txt_xmap->text(), "63");  // 0.25 x 255 = 63.75
+        EXPECT_EQ(dlg->txt_ymap->text(), "191");
+        EXPECT_EQ(dlg->focusWidget(), dlg->txt_x);
+        QTest::keyClick(dlg->txt_x, Qt::Key_Return);  // Enter presses OK
+    });
+    DoubleClick(window->flx_points, 1);
+    EXPECT_EQ(Sec().points[0].x, 1234.568f);
+    EXPECT_EQ(Sec().points[0].u, MapFraction(63));
+    EXPECT_EQ(Sec().points[0].v, MapFraction(191));
+    EXPECT_EQ(Sec().points[0].z, 3.0f);
+    EXPECT_EQ(window->pic_airfield->Pixel(441, 312 + 2), kBlue);  // redrawn, still selected
+}
+
+TEST_F(EditingTest, PointDialogCancelEscCloseAnd9999LeaveThePoint) {
+    LoadPoints({{1, 2}});
+    using Finish = std::function<void(frm_point*)>;
+    const Finish finishes[] = {
+        [](frm_point* d) {
+            QTest::keyClicks(d->txt_x, "77");
+            QTest::mouseClick(d->cmd_cancel, Qt::LeftButton);
+        },
+        [](frm_point* d) {
+            QTest::keyClicks(d->txt_x, "77");
+            QTest::keyClick(d->txt_x, Qt::Key_Escape);
+        },
+        [](frm_point* d) {
+            QTest::keyClicks(d->txt_x, "77");
+            d->close();  // the title bar's close button
+        },
+        [](frm_point* d) {
+            d->txt_ymap->selectAll();
+            QTest::keyClicks(d->txt_ymap, "9999");
+            QTest::keyClick(d->txt_ymap, Qt::Key_Return);
+        },
+    };
+    for (const Finish& finish : finishes) {
+        WhenModal([&](QWidget* m) { finish(qobject_cast<frm_point*>(m)); });
+        DoubleClick(window->flx_points, 1);
+        EXPECT_FALSE(window->PointDialog().isVisible());
+        EXPECT_EQ(window->PointDialog().ymap, 9999);
+        EXPECT_EQ(window->flx_points->TextMatrix(1, 1), "1");
+    }
+    ExpectSavedAsExpected();
+}
+
+TEST_F(EditingTest, PointDialogTakesTypedValues) {
+    LoadPoints({{1, 2}});
+    WhenModal([](QWidget* m) {
+        auto* d = qobject_cast<frm_point*>(m);
+        d->txt_x->selectAll();
+        QTest::keyClick(d->txt_x, Qt::Key_Delete);  // "" keeps the value
+        EXPECT_EQ(d->X, 1.0f);
+        QTest::keyClicks(d->txt_x, "-");  // "-" keeps it too
+        EXPECT_EQ(d->X, 1.0f);
+        QTest::keyClicks(d->txt_x, "3");
+        EXPECT_EQ(d->X, -3.0f);
+        d->txt_y->selectAll();
+        QTest::keyClicks(d->txt_y, "1e");  // no number: kept, and shown as not taken
+        EXPECT_EQ(d->Y, 1.0f);
+        EXPECT_EQ(d->txt_y->palette().color(QPalette::Text), QColor(Qt::red));
+        QTest::keyClicks(d->txt_y, "2");
+        EXPECT_EQ(d->Y, 100.0f);
+        EXPECT_NE(d->txt_y->palette().color(QPalette::Text), QColor(Qt::red));
+        d->txt_xmap->selectAll();
+        QTest::keyClicks(d->txt_xmap, "-1");
+        d->txt_ymap->selectAll();
+        QTest::keyClicks(d->txt_ymap, "257");
+        QTest::mouseClick(d->cmd_OK, Qt::LeftButton);
+    });
+    DoubleClick(window->flx_points, 1);
+    EXPECT_EQ(Sec().points[0].x, -3.0f);
+    EXPECT_EQ(Sec().points[0].y, 100.0f);
+    // -1 is stored a little below -1/255 and shows as -2; 257 shows as 256.
+    EXPECT_EQ(window->flx_points->TextMatrix(1, 3), "-2");
+    EXPECT_EQ(window->flx_points->TextMatrix(1, 4), "256");
+    WhenModal([](QWidget* m) {
+        auto* d = qobject_cast<frm_point*>(m);
+        EXPECT_EQ(d->txt_xmap->text(), "-2");
+        EXPECT_EQ(d->txt_ymap->text(), "256");
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    DoubleClick(window->flx_points, 1);
+    Want().points[0] = PointRec{-3, 100, 3, MapFraction(-1), MapFraction(257)};
+    ExpectSavedAsExpected();
+}
+
+TEST_F(EditingTest, PointDialogKeepsValuesNoTextCanCarry) {
+    LoadPoints({{1, 2}});
+    const float nan = std::bit_cast<float>(0x7FC01234u);
+    Sec().points[0].x = nan;
+    Sec().points[0].u = 1e30f;  // shows beyond the 16-bit range
+    WhenModal([](QWidget* m) {
+        auto* d = qobject_cast<frm_point*>(m);
+        EXPECT_EQ(d->txt_x->text(), "NaN");
+        EXPECT_EQ(d->txt_xmap->text(), "32767");
+        QTest::keyClick(d, Qt::Key_Return);
+    });
+    DoubleClick(window->flx_points, 1);
+    EXPECT_EQ(std::bit_cast<uint32_t>(Sec().points[0].x), 0x7FC01234u);
+    EXPECT_EQ(Sec().points[0].u, 1e30f);
+    EXPECT_EQ(Sec().points[0].y, 2.0f);
+}
+
+TEST_F(EditingTest, ElementDialogStoresCornersAsTyped) {
+    LoadPoints({{0, 0}, {300, 0}}, {{0, 0, 0}});
+    WhenModal([](QWidget* m) {
+        auto* d = qobject_cast<frm_element*>(m);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->windowTitle(), "Edit Element");
+        EXPECT_EQ(d->focusWidget(), d->txt_1);
+        QTest::keyClick(d->txt_1, Qt::Key_Tab);
+        EXPECT_EQ(d->focusWidget(), d->txt_2);  // the tab order
+        QTest::keyClicks(d->focusWidget(), "1");
+        d->txt_3->selectAll();
+        QTest::keyClicks(d->txt_3, "-");  // a lone "-" is no number here: kept
+        EXPECT_EQ(d->p3, 0);
+        EXPECT_EQ(d->txt_3->palette().color(QPalette::Text), QColor(Qt::red));
+        QTest::keyClicks(d->txt_3, "2.5");  // halves to even: -2
+        QTest::keyClick(d->txt_3, Qt::Key_Return);
+    });
+    DoubleClick(window->flx_elements, 1);
+    EXPECT_EQ(Sec().elements[0].p2, 1);
+    EXPECT_EQ(Sec().elements[0].p3, -2);
+    EXPECT_EQ(window->flx_elements->TextMatrix(1, 2), "1");
+
+    WhenModal([](QWidget* m) {
+        auto* d = qobject_cast<frm_element*>(m);
+        d->txt_1->selectAll();
+        QTest::keyClicks(d->txt_1, "5");
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    DoubleClick(window->flx_elements, 1);
+    EXPECT_EQ(Sec().elements[0].p1, 0);
+    Want().elements[0] = ElementRec{0, 1, -2};
+    ExpectSavedAsExpected();
+}
+
+TEST_F(EditingTest, DialogsAreCreatedOnceAndKeepTheirDesign) {
+    LoadPoints({{0, 0}}, {{0, 0, 0}});
+    frm_point& p = window->PointDialog();
+    EXPECT_EQ(&p, &window->PointDialog());
+    EXPECT_EQ(p.size(), QSize(234, 169));
+    EXPECT_EQ(p.txt_ymap->geometry(), QRect(80, 104, 145, 25));
+    EXPECT_EQ(p.cmd_cancel->geometry(), QRect(120, 136, 105, 25));
+    EXPECT_TRUE(p.cmd_OK->isDefault());
+    EXPECT_TRUE(p.windowFlags().testFlag(Qt::Tool));
+    EXPECT_FALSE(p.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(p.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    frm_element& e = window->ElementDialog();
+    EXPECT_EQ(e.size(), QSize(112, 170));
+    EXPECT_EQ(e.cmd_cancel->geometry(), QRect(8, 136, 97, 25));
+    EXPECT_EQ(e.cmd_OK->text(), "&OK");
+    EXPECT_EQ(e.cmd_cancel->text(), "&Cancel");
+}
+
+TEST_F(EditingTest, DoubleClickWithoutADataRowOpensNothing) {
+    LoadPoints({});
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* m = QApplication::activeModalWidget()) {
+            opened = true;
+            m->close();
+        }
+    });
+    emit window->flx_points->DblClick();
+    emit window->flx_elements->DblClick();
+    QTest::qWait(20);
+    EXPECT_FALSE(opened);
+}
+
+// ---- Texture field
+
+TEST_F(EditingTest, TextureFieldRenamesAndNeverEmptiesTheName) {
+    auto f = SmallAirfield(2);
+    Load(*f);
+    QLineEdit* box = window->txt_texture;
+    box->setFocus();
+    box->end(false);
+    QTest::keyClicks(box, "X");
+    EXPECT_EQ(model().sections[0].texture, "tex1X");
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(box, Qt::Key_Backspace);
+    EXPECT_EQ(box->text(), "");
+    EXPECT_EQ(model().sections[0].texture, "t");  // the last text that was not empty
+    QTest::keyClicks(box, "runway");
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    EXPECT_EQ(model().sections[0].texture, "runway");
+    // Switching section shows that section's name and leaves the other's alone.
+    window->hscr_currsec->setValue(2);
+    EXPECT_EQ(box->text(), "tex2");
+    EXPECT_EQ(model().sections[0].texture, "runway");
+    TypeText(box, QStringLiteral("é"));
+    f->sections[0].texture = "runway";
+    f->sections[1].texture = "tex2é";
+    expected = std::move(f);
+    ExpectSavedAsExpected();
+}
+
+TEST_F(EditingTest, NameWithoutASingleByteCodeRefusesTheSave) {
+    LoadPoints({});
+    TypeText(window->txt_texture, QStringLiteral("中"));
+    const std::string out = Path("refused.3dz");
+    Save(out);
+    ASSERT_EQ(msgbox->messages.size(), 1u);
+    EXPECT_NE(msgbox->messages[0].find("section 1"), std::string::npos);
+    EXPECT_NE(msgbox->messages[0].find("U+4E2D"), std::string::npos);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(out)));
+}
+
+}  // namespace
+}  // namespace ostrane

@@ -1,0 +1,419 @@
+// The main window: start-up, load and save, the plan view with its lists, and navigation.
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QStyle>
+#include <cstring>
+
+#include "form_layout.h"
+#include "numbers.h"
+#include "ui_fixture.h"
+
+namespace ostrane {
+namespace {
+
+using namespace testing;
+
+// Every editing control that "Show All?" switches, in its order.
+std::vector<QWidget*> EditingControls(frm_main& w) {
+    return {w.pic_airfield, w.fra_sections, w.flx_points,     w.flx_elements,
+            w.txt_texture,  w.txt_points,   w.cmd_point_add,  w.cmd_point_delete,
+            w.txt_elements, w.cmd_elem_add, w.cmd_elem_delete};
+}
+
+void ExpectEditing(frm_main& w, bool enabled) {
+    for (QWidget* c : EditingControls(w)) {
+        EXPECT_EQ(c->isEnabled(), enabled) << c->objectName().toStdString();
+    }
+}
+
+TEST_F(MainWindowTest, StartsWithHeadersAndEmptyBoxes) {
+    frm_main& w = *window;
+    EXPECT_EQ(w.windowTitle(), "Ostrane");
+    EXPECT_EQ(w.size(), QSize(986, 775));
+    const char* pointheads[] = {"", "X", "Y", "X_Map", "Y_Map"};
+    for (int c = 0; c < 5; ++c)
+        EXPECT_EQ(w.flx_points->TextMatrix(0, c), pointheads[c]);
+    const char* elemheads[] = {"", "Point 1", "Point 2", "Point 3"};
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(w.flx_elements->TextMatrix(0, c), elemheads[c]);
+    EXPECT_EQ(w.flx_points->Rows(), 2);
+    EXPECT_EQ(w.flx_elements->Rows(), 2);
+    EXPECT_EQ(w.txt_currsec->text(), "1");
+    for (QLineEdit* box : {w.txt_sections, w.txt_texture, w.txt_points, w.txt_elements}) {
+        EXPECT_TRUE(box->text().isEmpty());
+    }
+    EXPECT_EQ(w.hscr_currsec->minimum(), 1);
+    EXPECT_EQ(w.hscr_currsec->maximum(), 10);
+    EXPECT_EQ(w.hscr_currsec->value(), 1);
+    EXPECT_TRUE(w.chk_reorder->isChecked());
+    EXPECT_TRUE(w.chk_points->isChecked());
+    EXPECT_TRUE(w.chk_seldbl->isChecked());
+    EXPECT_FALSE(w.chk_allsec->isChecked());
+    EXPECT_FALSE(w.chk_textures->isChecked());
+    EXPECT_FALSE(w.chk_textures->isEnabled());
+    // Nothing to edit before a file with a section is loaded.
+    ExpectEditing(w, false);
+    for (QWidget* c : std::initializer_list<QWidget*>{w.cmd_Load, w.cmd_Save, w.chk_reorder,
+                                                      w.cmd_zoomin, w.chk_allsec, w.chk_seldbl}) {
+        EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
+    }
+    for (QLineEdit* box : {w.txt_sections, w.txt_currsec, w.txt_points, w.txt_elements}) {
+        EXPECT_TRUE(box->isReadOnly());
+    }
+    EXPECT_FALSE(w.txt_texture->isReadOnly());
+    EXPECT_EQ(st().zoom, 0);
+    EXPECT_EQ(st().dragpt, -1);
+    EXPECT_EQ(st().dragpt2, -1);
+    EXPECT_EQ(w.pic_airfield->Pixel(312, 312), kPaleGreen);
+}
+
+TEST_F(MainWindowTest, ControlsStandAtTheirDesignPlaces) {
+    struct Place {
+        const char* name;
+        int left, top, width, height;
+    };
+    const Place places[] = {
+        {"cmd_Load", 120, 120, 2415, 375},        {"cmd_Save", 2760, 120, 2415, 375},
+        {"fra_sections", 120, 600, 3855, 1095},   {"Label6", 120, 2160, 1575, 255},
+        {"txt_texture", 1920, 2040, 3255, 375},   {"Label1", 120, 2520, 1095, 255},
+        {"Label3", 240, 2820, 1335, 255},         {"txt_points", 1920, 2760, 735, 375},
+        {"cmd_point_add", 2760, 2760, 1095, 375}, {"cmd_point_delete", 4080, 2760, 1095, 375},
+        {"flx_points", 120, 3240, 5055, 3255},    {"Label7", 120, 6600, 2775, 255},
+        {"chk_reorder", 3000, 6600, 2175, 255},   {"Label2", 120, 6960, 1335, 255},
+        {"Label4", 240, 7260, 1575, 255},         {"txt_elements", 1920, 7200, 735, 375},
+        {"cmd_elem_add", 2760, 7200, 1095, 375},  {"cmd_elem_delete", 4080, 7200, 1095, 375},
+        {"flx_elements", 120, 7680, 5055, 3495},  {"Label8", 120, 11280, 5055, 255},
+        {"fra_view", 5280, 120, 3855, 1455},      {"Label9", 5280, 1680, 3495, 255},
+        {"pic_airfield", 5280, 2040, 9375, 9375}, {"Label5", 120, 240, 1095, 255},
+        {"txt_sections", 840, 240, 855, 285},     {"Label10", 120, 720, 1335, 255},
+        {"txt_currsec", 1320, 705, 855, 285},     {"hscr_currsec", 2280, 720, 1455, 255},
+        {"cmd_zoomin", 120, 240, 855, 495},       {"cmd_zoomout", 120, 840, 855, 495},
+        {"cmd_u", 1440, 240, 375, 375},           {"cmd_l", 1080, 600, 375, 375},
+        {"cmd_c", 1440, 600, 375, 375},           {"cmd_r", 1800, 600, 375, 375},
+        {"cmd_d", 1440, 960, 375, 375},           {"chk_textures", 2400, 240, 1335, 255},
+        {"chk_allsec", 2400, 480, 1215, 255},     {"chk_points", 2400, 720, 1335, 255},
+        {"chk_seldbl", 2400, 960, 1335, 375},
+    };
+    for (const Place& p : places) {
+        auto* c = window->findChild<QWidget*>(QString::fromLatin1(p.name));
+        ASSERT_NE(c, nullptr) << p.name;
+        EXPECT_EQ(c->geometry(), TwipRect(p.left, p.top, p.width, p.height)) << p.name;
+    }
+    EXPECT_EQ(window->pic_airfield->ScaleWidth(), 625.0f);
+    EXPECT_EQ(window->pic_airfield->ScaleHeight(), 625.0f);
+}
+
+TEST_F(MainWindowTest, CaptionsFitAndCarryTheirFontsAndTips) {
+    frm_main& w = *window;
+    for (QLabel* l : w.findChildren<QLabel*>()) {
+        const QFontMetrics fm(l->font());
+        EXPECT_LE(fm.horizontalAdvance(l->text()), l->width()) << l->objectName().toStdString();
+        EXPECT_LE(fm.height(), l->height()) << l->objectName().toStdString();
+    }
+    for (QPushButton* b : w.findChildren<QPushButton*>()) {
+        const QFontMetrics fm(b->font());
+        EXPECT_LE(fm.horizontalAdvance(QString(b->text()).remove('&')) + 4, b->width())
+            << b->objectName().toStdString();
+    }
+    for (QCheckBox* b : w.findChildren<QCheckBox*>()) {
+        const QFontMetrics fm(b->font());
+        const int indicator = b->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, b) +
+                              b->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, b);
+        const int room = b->width() - indicator;
+        if (b->height() >= fm.lineSpacing() + fm.ascent()) {
+            // Tall enough for a second line: the caption wraps, and no word is cut.
+            const QRect wrapped =
+                fm.boundingRect(QRect(0, 0, room, 1000), Qt::TextWordWrap, b->text());
+            EXPECT_LE(wrapped.width(), room) << b->objectName().toStdString();
+            EXPECT_LT(wrapped.height(), 3 * fm.lineSpacing()) << b->objectName().toStdString();
+        } else {
+            EXPECT_LE(fm.horizontalAdvance(b->text()), room) << b->objectName().toStdString();
+        }
+    }
+    for (QLabel* l : {w.Label6, w.Label1, w.Label2})
+        EXPECT_TRUE(l->font().bold());
+    EXPECT_TRUE(w.fra_sections->font().bold());
+    EXPECT_FALSE(w.Label5->font().bold());
+    EXPECT_FALSE(w.Label3->font().bold());
+    EXPECT_EQ(w.chk_textures->toolTip(), "Display textures?");
+    EXPECT_EQ(w.chk_allsec->toolTip(), "Show all sections at once? (disables editing)");
+    EXPECT_EQ(w.chk_points->toolTip(), "Display the points on the screen");
+    EXPECT_EQ(w.chk_seldbl->toolTip(),
+              "At each vertex, there are 2 points.  Check this to select and move both together");
+    EXPECT_EQ(w.cmd_Load->text(), "&Load Airfield");
+    EXPECT_EQ(w.cmd_Save->text(), "&Save Airfield");
+}
+
+TEST_F(MainWindowTest, LoadShowsSectionOneAtZoom3000) {
+    auto field = SmallAirfield(4, 3);
+    field->sections[0].points[1] = PointRec{1500, -0.5f, 9, 0.5f, -0.001f};
+    const std::string path = Load(*field);
+    frm_main& w = *window;
+
+    ASSERT_TRUE(msgbox->messages.empty());
+    EXPECT_EQ(dialog->shown.at(0).kind, "open");
+    EXPECT_EQ(dialog->shown.at(0).title, "Load Airfield");
+    EXPECT_EQ(dialog->shown.at(0).filter, "Airfield 3DZ|*.3dz");
+    EXPECT_EQ(dialog->shown.at(0).filterindex, 1);
+    EXPECT_EQ(w.txt_sections->text(), "4");
+    EXPECT_EQ(st().currsec, 0);
+    EXPECT_EQ(st().zoom, 3000);
+    EXPECT_EQ(st().xorigin, 312);
+    EXPECT_EQ(st().yorigin, 312);
+    EXPECT_EQ(w.hscr_currsec->maximum(), 4);
+    EXPECT_EQ(w.hscr_currsec->value(), 1);
+    EXPECT_EQ(w.txt_currsec->text(), "1");
+    EXPECT_EQ(w.txt_texture->text(), "tex1");
+    EXPECT_EQ(w.txt_points->text(), "3");
+    EXPECT_EQ(w.txt_elements->text(), "1");
+    ASSERT_EQ(w.flx_points->Rows(), 4);
+    const char* row2[] = {"1", "1500", "-0.5", "127", "-1"};
+    for (int c = 0; c < 5; ++c)
+        EXPECT_EQ(w.flx_points->TextMatrix(2, c), row2[c]);
+    EXPECT_EQ(w.flx_elements->TextMatrix(1, 3), "2");
+    ExpectEditing(w, true);
+
+    // Point 0 at the world origin is the selected one (row 1): a blue ring of radius 2;
+    // point 2 at (200, -100) is a red dot at (333, 322) (332.83 and 322.42 rounded), whose
+    // centre the outlines cover.
+    EXPECT_EQ(w.pic_airfield->Pixel(312, 312 + 2), kBlue);
+    EXPECT_EQ(w.pic_airfield->Pixel(333, 322 + 2), kRed);
+    // The outline from point 0 to point 2 passes through its middle pixel in black.
+    EXPECT_EQ(w.pic_airfield->Pixel(323, 317), kBlack);
+    EXPECT_EQ(w.pic_airfield->Pixel(100, 500), kPaleGreen);
+}
+
+TEST_F(MainWindowTest, LoadBringsTheSelectorBackToOne) {
+    Load(*SmallAirfield(6));
+    window->hscr_currsec->setValue(5);
+    EXPECT_EQ(window->txt_currsec->text(), " 5");
+    EXPECT_EQ(window->txt_texture->text(), "tex5");
+    EXPECT_EQ(st().currsec, 4);
+
+    Load(*SmallAirfield(3), "second.3dz");
+    EXPECT_EQ(window->hscr_currsec->value(), 1);
+    EXPECT_EQ(window->hscr_currsec->maximum(), 3);
+    EXPECT_EQ(window->txt_currsec->text(), " 1");
+    EXPECT_EQ(st().currsec, 0);
+    EXPECT_EQ(window->txt_texture->text(), "tex1");
+}
+
+TEST_F(MainWindowTest, SelectorDrawsTheChosenSection) {
+    Load(*SmallAirfield(4, 6));
+    QTest::mouseClick(window->hscr_currsec, Qt::LeftButton, {},
+                      QPoint(window->hscr_currsec->width() - 5, 8));
+    EXPECT_EQ(window->hscr_currsec->value(), 2);
+    window->hscr_currsec->setValue(3);
+    EXPECT_EQ(window->txt_currsec->text(), " 3");
+    EXPECT_EQ(st().currsec, 2);
+    EXPECT_EQ(window->txt_texture->text(), "tex3");
+    EXPECT_EQ(window->flx_points->TextMatrix(1, 1), "2000");
+    EXPECT_EQ(window->flx_elements->Rows(), 3);
+}
+
+TEST_F(MainWindowTest, LoadWhileShowAllIsCheckedDrawsSectionOneAlone) {
+    Load(*SmallAirfield(2));
+    QTest::mouseClick(window->chk_allsec, Qt::LeftButton);
+    ASSERT_TRUE(window->chk_allsec->isChecked());
+    ExpectEditing(*window, false);
+    EXPECT_EQ(window->flx_points->Rows(), 1);
+    // Section 2's first point at (1000, 0) is drawn as well: x = 312 + 104.17.
+    EXPECT_EQ(window->pic_airfield->Pixel(416, 314), kRed);
+
+    Load(*SmallAirfield(2), "again.3dz");
+    EXPECT_TRUE(window->chk_allsec->isChecked());
+    ExpectEditing(*window, false);
+    EXPECT_EQ(window->flx_points->Rows(), 4);
+    EXPECT_EQ(window->pic_airfield->Pixel(416, 314), kPaleGreen);
+
+    QTest::mouseClick(window->cmd_c, Qt::LeftButton);
+    EXPECT_EQ(window->flx_points->Rows(), 1);
+    EXPECT_EQ(window->pic_airfield->Pixel(416, 314), kRed);
+
+    QTest::mouseClick(window->chk_allsec, Qt::LeftButton);
+    ExpectEditing(*window, true);
+    EXPECT_EQ(window->flx_points->Rows(), 4);
+    EXPECT_EQ(window->pic_airfield->Pixel(416, 314), kPaleGreen);
+}
+
+TEST_F(MainWindowTest, ShowPointsHidesMarkersButKeepsListsAndOutlines) {
+    Load(*SmallAirfield(1, 3));
+    QTest::mouseClick(window->chk_points, Qt::LeftButton);
+    EXPECT_EQ(window->pic_airfield->Pixel(333, 322), kBlack);  // the outline's end, no marker
+    EXPECT_EQ(window->pic_airfield->Pixel(334, 322), kPaleGreen);
+    EXPECT_EQ(window->flx_points->Rows(), 4);
+    QTest::mouseClick(window->chk_points, Qt::LeftButton);
+    EXPECT_EQ(window->pic_airfield->Pixel(334, 322), kRed);
+}
+
+TEST_F(MainWindowTest, ZoomStopsAt500AndNeverLeavesSixteenBits) {
+    Load(*SmallAirfield(1));
+    for (int i = 0; i < 5; ++i)
+        QTest::mouseClick(window->cmd_zoomin, Qt::LeftButton);
+    EXPECT_EQ(st().zoom, 500);
+    QTest::mouseClick(window->cmd_zoomin, Qt::LeftButton);
+    EXPECT_EQ(st().zoom, 500);
+    // Point 1 at (100, -50) at zoom 500: 312 + 62.5 -> 374 (even), 312 + 31.25 -> 343.
+    EXPECT_EQ(window->pic_airfield->Pixel(374, 343 + 2), kRed);
+
+    for (int i = 0; i < 64; ++i)
+        QTest::mouseClick(window->cmd_zoomout, Qt::LeftButton);
+    EXPECT_EQ(st().zoom, 32500);
+    QTest::mouseClick(window->cmd_zoomout, Qt::LeftButton);
+    EXPECT_EQ(st().zoom, 32500);
+}
+
+TEST_F(MainWindowTest, PanStepsAndCentre) {
+    Load(*SmallAirfield(1));
+    struct Step {
+        QPushButton* button;
+        int dx, dy;
+    };
+    for (const Step& s : {Step{window->cmd_l, 25, 0}, Step{window->cmd_r, -25, 0},
+                          Step{window->cmd_u, 0, 25}, Step{window->cmd_d, 0, -25}}) {
+        const int16_t x = st().xorigin, y = st().yorigin;
+        QTest::mouseClick(s.button, Qt::LeftButton);
+        EXPECT_EQ(st().xorigin, x + s.dx) << s.button->text().toStdString();
+        EXPECT_EQ(st().yorigin, y + s.dy) << s.button->text().toStdString();
+    }
+    EXPECT_EQ(st().xorigin, 312);  // L then R, U then D restore the view
+    EXPECT_EQ(st().yorigin, 312);
+    QTest::mouseClick(window->cmd_l, Qt::LeftButton);
+    EXPECT_EQ(window->pic_airfield->Pixel(337, 312 + 2), kBlue);  // the picture moved right
+    QTest::mouseClick(window->cmd_u, Qt::LeftButton);
+    QTest::mouseClick(window->cmd_c, Qt::LeftButton);
+    EXPECT_EQ(st().xorigin, 312);
+    EXPECT_EQ(st().yorigin, 312);
+    EXPECT_EQ(st().zoom, 3000);
+
+    st().xorigin = 32760;
+    QTest::mouseClick(window->cmd_l, Qt::LeftButton);
+    EXPECT_EQ(st().xorigin, 32760);
+    st().yorigin = -32760;
+    QTest::mouseClick(window->cmd_d, Qt::LeftButton);
+    EXPECT_EQ(st().yorigin, -32760);
+}
+
+TEST_F(MainWindowTest, GridClickSelectsThePointInTheView) {
+    Load(*SmallAirfield(1, 3));
+    QTest::mouseClick(window->flx_points->viewport(), Qt::LeftButton, {},
+                      CellCentre(window->flx_points, 3, 1));
+    EXPECT_EQ(window->flx_points->Row(), 3);
+    EXPECT_EQ(window->pic_airfield->Pixel(333, 322 + 2), kBlue);
+    EXPECT_EQ(window->pic_airfield->Pixel(312, 312 + 2), kRed);
+    // A click in the elements grid keeps the marked point.
+    QTest::mouseClick(window->flx_elements->viewport(), Qt::LeftButton, {},
+                      CellCentre(window->flx_elements, 1, 2));
+    EXPECT_EQ(window->pic_airfield->Pixel(333, 322 + 2), kBlue);
+}
+
+TEST_F(MainWindowTest, LeftoverSlotsOfAnEarlierFileAreDrawnThroughCorners) {
+    auto big = SmallAirfield(5, 10);
+    Load(*big);
+    auto small = SmallAirfield(2, 3);
+    small->sections[0].elements[0] = ElementRec{0, 7, 0};
+    Load(*small, "small.3dz");
+    EXPECT_EQ(model().sections[0].points[7].x, 700.0f);  // kept from the first file
+    EXPECT_EQ(model().sections[3].numpoints, 10);
+    // The outline goes to leftover point 7 at (700, -350): pixel (385, 348).
+    EXPECT_EQ(window->pic_airfield->Pixel(385, 348), kBlack);
+    EXPECT_EQ(window->hscr_currsec->maximum(), 2);
+}
+
+TEST_F(MainWindowTest, AirfieldWithoutSectionsShowsNothingOfAnEarlierFile) {
+    Load(*SmallAirfield(5));
+    Load(Airfield{}, "empty.3dz");
+    frm_main& w = *window;
+    EXPECT_EQ(w.txt_sections->text(), "0");
+    for (QLineEdit* box : {w.txt_texture, w.txt_points, w.txt_elements}) {
+        EXPECT_TRUE(box->text().isEmpty());
+    }
+    EXPECT_EQ(w.flx_points->Rows(), 1);
+    EXPECT_EQ(w.flx_elements->Rows(), 1);
+    EXPECT_EQ(w.pic_airfield->Pixel(312, 312 + 2), kPaleGreen);
+    ExpectEditing(w, false);
+    QTest::mouseClick(w.cmd_zoomin, Qt::LeftButton);
+    EXPECT_TRUE(w.txt_points->text().isEmpty());
+    EXPECT_EQ(w.flx_points->Rows(), 1);
+    QTest::mouseClick(w.chk_allsec, Qt::LeftButton);
+    QTest::mouseClick(w.chk_allsec, Qt::LeftButton);
+    ExpectEditing(w, false);
+
+    Load(*SmallAirfield(2), "two.3dz");
+    ExpectEditing(w, true);
+    EXPECT_EQ(w.txt_currsec->text(), " 1");
+    EXPECT_EQ(w.txt_texture->text(), "tex1");
+}
+
+TEST_F(MainWindowTest, RefusedOrMissingFilesChangeNothing) {
+    const std::string good = Load(*SmallAirfield(3));
+    window->hscr_currsec->setValue(2);
+    const auto before = Bytes(model());
+
+    std::vector<uint8_t> bad = Bytes(*SmallAirfield(2));
+    bad.resize(bad.size() - 3);  // ends inside the last section's elements
+    WriteFile(Path("bad.3dz"), bad);
+    struct Case {
+        std::string path, says;
+    };
+    for (const Case& c : {Case{Path("bad.3dz"), "inside the elements of section 2"},
+                          Case{Path("missing.3dz"), "cannot be opened"}}) {
+        msgbox->messages.clear();
+        LoadPath(c.path);
+        ASSERT_EQ(msgbox->messages.size(), 1u);
+        EXPECT_NE(msgbox->messages[0].find(c.path), std::string::npos) << msgbox->messages[0];
+        EXPECT_NE(msgbox->messages[0].find(c.says), std::string::npos) << msgbox->messages[0];
+        EXPECT_EQ(Bytes(model()), before);
+        EXPECT_EQ(st().currsec, 1);
+        EXPECT_EQ(window->txt_currsec->text(), " 2");
+        EXPECT_EQ(window->txt_texture->text(), "tex2");
+        EXPECT_EQ(window->hscr_currsec->maximum(), 3);
+    }
+
+    dialog->answers.push_back(std::nullopt);  // cancel, though it proposes the last path
+    QTest::mouseClick(window->cmd_Load, Qt::LeftButton);
+    EXPECT_EQ(dialog->shown.back().proposed, Path("missing.3dz"));
+    EXPECT_EQ(Bytes(model()), before);
+    EXPECT_EQ(st().currsec, 1);
+}
+
+TEST_F(MainWindowTest, SaveWritesTheAirfieldAndNothingElse) {
+    const std::string path = Load(*SmallAirfield(2));
+    const std::string out = Path("saved.3dz");
+    st().xorigin = 100;
+    Save(out);
+    EXPECT_EQ(dialog->shown.back().kind, "save");
+    EXPECT_EQ(dialog->shown.back().title, "Save Airfield");
+    EXPECT_EQ(dialog->shown.back().proposed, path);
+    EXPECT_EQ(FileBytes(out), FileBytes(path));
+    EXPECT_EQ(st().xorigin, 100);  // nothing redrawn or reset
+    EXPECT_TRUE(msgbox->messages.empty());
+
+    dialog->answers.push_back(std::nullopt);
+    QTest::mouseClick(window->cmd_Save, Qt::LeftButton);
+    EXPECT_EQ(dialog->shown.back().proposed, out);
+}
+
+TEST_F(MainWindowTest, SaveBeforeAnyLoadWritesTheEmptyAirfield) {
+    Save(Path("empty.3dz"));
+    EXPECT_EQ(FileBytes(Path("empty.3dz")), (std::vector<uint8_t>{0, 0, 0, 0}));
+}
+
+TEST_F(MainWindowTest, FailedSavesReportAndKeepTheOldFile) {
+    const std::string path = Load(*SmallAirfield(2));
+    const auto old = FileBytes(path);
+
+    Save(Path("no/such/folder/x.3dz"));
+    ASSERT_EQ(msgbox->messages.size(), 1u);
+    EXPECT_NE(msgbox->messages[0].find("no/such/folder/x.3dz"), std::string::npos);
+
+    model().sections[1].texture = std::string(256, 'a');
+    Save(path);
+    ASSERT_EQ(msgbox->messages.size(), 2u);
+    EXPECT_NE(msgbox->messages[1].find("section 2"), std::string::npos) << msgbox->messages[1];
+    EXPECT_EQ(FileBytes(path), old);
+}
+
+}  // namespace
+}  // namespace ostrane

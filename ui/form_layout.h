@@ -1,0 +1,34 @@
+// Placing controls at their design positions, given in twips (15 twips to a pixel at 96 dots
+// per inch), and the forms' font.
+#pragma once
+
+#include <QFont>
+#include <QRect>
+#include <QWidget>
+
+namespace ostrane {
+
+constexpr int kTwipsPerPixel = 15;
+
+constexpr int Px(int twips) {
+    return twips / kTwipsPerPixel;
+}
+
+inline QRect TwipRect(int left, int top, int width, int height) {
+    return QRect(Px(left), Px(top), Px(width), Px(height));
+}
+
+// Creates a control on its parent with its name as objectName, at its design place and size.
+template <typename W, typename... Args>
+W* Place(QWidget* parent, const char* name, QRect twips, Args&&... args) {
+    auto* w = new W(std::forward<Args>(args)..., parent);
+    w->setObjectName(QString::fromLatin1(name));
+    w->setGeometry(twips);
+    return w;
+}
+
+// The forms' 8.25 pt sans face: the classic dialog face where the machine has it, otherwise the
+// nearest one with the same metrics.
+QFont FormFont(bool bold = false);
+
+}  // namespace ostrane

@@ -1,0 +1,395 @@
+#include "frm_main.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+
+#include "drawing_surface.h"
+#include "file3dz.h"
+#include "file_dialog.h"
+#include "form_layout.h"
+#include "frm_element.h"
+#include "frm_point.h"
+#include "list_grid.h"
+#include "message_box.h"
+#include "numbers.h"
+#include "transform.h"
+#include "wrapping_check_box.h"
+
+namespace ostrane {
+
+namespace {
+
+constexpr const char* kFilter = "Airfield 3DZ|*.3dz";
+
+QString Text(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Sets a box's text only when it differs, as a text box raises its change event only then.
+void SetBoxText(QLineEdit* box, const QString& text) {
+    if (box->text() != text) box->setText(text);
+}
+
+}  // namespace
+
+frm_main::frm_main(std::unique_ptr<CommonDialog> dialog, std::unique_ptr<MessageBox> msgbox)
+    : cmdiag_(dialog ? std::move(dialog) : std::make_unique<CommonDialog>(this)),
+      msgbox_(msgbox ? std::move(msgbox) : std::make_unique<MessageBox>(this)) {
+    CreateControls();
+    Form_Load();
+    ConnectHandlers();
+    EnableEditing();
+}
+
+frm_main::~frm_main() = default;
+
+void frm_main::CreateControls() {
+    setObjectName(QStringLiteral("frm_main"));
+    setWindowTitle(QStringLiteral("Ostrane"));
+    setFont(FormFont());
+    resize(Px(14790), Px(11625));
+    const QFont bold = FormFont(true);
+
+    cmd_Load = Place<QPushButton>(this, "cmd_Load", TwipRect(120, 120, 2415, 375),
+                                  QStringLiteral("&Load Airfield"));
+    cmd_Save = Place<QPushButton>(this, "cmd_Save", TwipRect(2760, 120, 2415, 375),
+                                  QStringLiteral("&Save Airfield"));
+
+    fra_sections = Place<QGroupBox>(this, "fra_sections", TwipRect(120, 600, 3855, 1095),
+                                    QStringLiteral("SECTIONS:"));
+    fra_sections->setFont(bold);
+    Label5 = Place<QLabel>(fra_sections, "Label5", TwipRect(120, 240, 1095, 255),
+                           QStringLiteral("Number:"));
+    txt_sections = Place<QLineEdit>(fra_sections, "txt_sections", TwipRect(840, 240, 855, 285));
+    Label10 = Place<QLabel>(fra_sections, "Label10", TwipRect(120, 720, 1335, 255),
+                            QStringLiteral("Current Section:"));
+    txt_currsec = Place<QLineEdit>(fra_sections, "txt_currsec", TwipRect(1320, 705, 855, 285),
+                                   QStringLiteral("1"));
+    hscr_currsec = Place<QScrollBar>(fra_sections, "hscr_currsec", TwipRect(2280, 720, 1455, 255),
+                                     Qt::Horizontal);
+    hscr_currsec->setRange(1, 10);
+    hscr_currsec->setValue(1);
+    hscr_currsec->setSingleStep(1);
+    hscr_currsec->setPageStep(1);
+    for (QWidget* w : fra_sections->findChildren<QWidget*>())
+        w->setFont(FormFont());
+
+    Label6 = Place<QLabel>(this, "Label6", TwipRect(120, 2160, 1575, 255),
+                           QStringLiteral("TEXTURE NAME:"));
+    Label6->setFont(bold);
+    txt_texture = Place<QLineEdit>(this, "txt_texture", TwipRect(1920, 2040, 3255, 375));
+    Label1 =
+        Place<QLabel>(this, "Label1", TwipRect(120, 2520, 1095, 255), QStringLiteral("POINTS:"));
+    Label1->setFont(bold);
+    Label3 = Place<QLabel>(this, "Label3", TwipRect(240, 2820, 1335, 255),
+                           QStringLiteral("Number of Points:"));
+    txt_points = Place<QLineEdit>(this, "txt_points", TwipRect(1920, 2760, 735, 375));
+    cmd_point_add = Place<QPushButton>(this, "cmd_point_add", TwipRect(2760, 2760, 1095, 375),
+                                       QStringLiteral("Add Point"));
+    cmd_point_delete = Place<QPushButton>(this, "cmd_point_delete", TwipRect(4080, 2760, 1095, 375),
+                                          QStringLiteral("Delete Point"));
+    flx_points = Place<ListGrid>(this, "flx_points", TwipRect(120, 3240, 5055, 3255), 2, 5);
+    Label7 = Place<QLabel>(this, "Label7", TwipRect(120, 6600, 2775, 255),
+                           QStringLiteral("Double click to enter values manually"));
+    chk_reorder = Place<QCheckBox>(this, "chk_reorder", TwipRect(3000, 6600, 2175, 255),
+                                   QStringLiteral("Automatically Reorder?"));
+    chk_reorder->setChecked(true);
+
+    Label2 =
+        Place<QLabel>(this, "Label2", TwipRect(120, 6960, 1335, 255), QStringLiteral("ELEMENTS:"));
+    Label2->setFont(bold);
+    Label4 = Place<QLabel>(this, "Label4", TwipRect(240, 7260, 1575, 255),
+                           QStringLiteral("Number of Elements:"));
+    txt_elements = Place<QLineEdit>(this, "txt_elements", TwipRect(1920, 7200, 735, 375));
+    cmd_elem_add = Place<QPushButton>(this, "cmd_elem_add", TwipRect(2760, 7200, 1095, 375),
+                                      QStringLiteral("Add Element"));
+    cmd_elem_delete = Place<QPushButton>(this, "cmd_elem_delete", TwipRect(4080, 7200, 1095, 375),
+                                         QStringLiteral("Del Element"));
+    flx_elements = Place<ListGrid>(this, "flx_elements", TwipRect(120, 7680, 5055, 3495), 2, 4);
+    Label8 = Place<QLabel>(this, "Label8", TwipRect(120, 11280, 5055, 255),
+                           QStringLiteral("Double click to enter values manually"));
+    Label8->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+
+    fra_view = Place<QGroupBox>(this, "fra_view", TwipRect(5280, 120, 3855, 1455));
+    cmd_zoomin = Place<QPushButton>(fra_view, "cmd_zoomin", TwipRect(120, 240, 855, 495),
+                                    QStringLiteral("Zoom +"));
+    cmd_zoomout = Place<QPushButton>(fra_view, "cmd_zoomout", TwipRect(120, 840, 855, 495),
+                                     QStringLiteral("Zoom -"));
+    // The pan buttons form a cross around "C".
+    cmd_u =
+        Place<QPushButton>(fra_view, "cmd_u", TwipRect(1440, 240, 375, 375), QStringLiteral("U"));
+    cmd_l =
+        Place<QPushButton>(fra_view, "cmd_l", TwipRect(1080, 600, 375, 375), QStringLiteral("L"));
+    cmd_c =
+        Place<QPushButton>(fra_view, "cmd_c", TwipRect(1440, 600, 375, 375), QStringLiteral("C"));
+    cmd_r =
+        Place<QPushButton>(fra_view, "cmd_r", TwipRect(1800, 600, 375, 375), QStringLiteral("R"));
+    cmd_d =
+        Place<QPushButton>(fra_view, "cmd_d", TwipRect(1440, 960, 375, 375), QStringLiteral("D"));
+    chk_textures = Place<QCheckBox>(fra_view, "chk_textures", TwipRect(2400, 240, 1335, 255),
+                                    QStringLiteral("Textures?"));
+    chk_textures->setEnabled(false);
+    chk_textures->setToolTip(QStringLiteral("Display textures?"));
+    chk_allsec = Place<QCheckBox>(fra_view, "chk_allsec", TwipRect(2400, 480, 1215, 255),
+                                  QStringLiteral("Show All?"));
+    chk_allsec->setToolTip(QStringLiteral("Show all sections at once? (disables editing)"));
+    chk_points = Place<QCheckBox>(fra_view, "chk_points", TwipRect(2400, 720, 1335, 255),
+                                  QStringLiteral("Show Points?"));
+    chk_points->setChecked(true);
+    chk_points->setToolTip(QStringLiteral("Display the points on the screen"));
+    chk_seldbl = Place<WrappingCheckBox>(fra_view, "chk_seldbl", TwipRect(2400, 960, 1335, 375),
+                                         QStringLiteral("Select Both Points"));
+    chk_seldbl->setChecked(true);
+    chk_seldbl->setToolTip(QStringLiteral(
+        "At each vertex, there are 2 points.  Check this to select and move both together"));
+
+    Label9 = Place<QLabel>(this, "Label9", TwipRect(5280, 1680, 3495, 255),
+                           QStringLiteral("NOTE: Textures are not currently implemented"));
+    pic_airfield = Place<DrawingSurface>(this, "pic_airfield", TwipRect(5280, 2040, 9375, 9375));
+
+    for (QLineEdit* box : {txt_sections, txt_currsec, txt_points, txt_elements}) {
+        box->setReadOnly(true);
+    }
+    for (QLabel* label : findChildren<QLabel*>()) {
+        if (label != Label8) label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
+}
+
+void frm_main::Form_Load() {
+    flx_points->SetColWidth(0, 450);
+    flx_points->SetColWidth(1, 1100);
+    flx_points->SetColWidth(2, 1100);
+    flx_points->SetTextMatrix(0, 1, "X");
+    flx_points->SetTextMatrix(0, 2, "Y");
+    flx_points->SetTextMatrix(0, 3, "X_Map");
+    flx_points->SetTextMatrix(0, 4, "Y_Map");
+    flx_elements->SetColWidth(0, 450);
+    flx_elements->SetTextMatrix(0, 1, "Point 1");
+    flx_elements->SetTextMatrix(0, 2, "Point 2");
+    flx_elements->SetTextMatrix(0, 3, "Point 3");
+    state.dragpt = -1;
+    state.dragpt2 = -1;
+}
+
+void frm_main::ConnectHandlers() {
+    connect(cmd_Load, &QPushButton::clicked, this, &frm_main::cmd_Load_Click);
+    connect(cmd_Save, &QPushButton::clicked, this, &frm_main::cmd_Save_Click);
+    connect(cmd_zoomin, &QPushButton::clicked, this, &frm_main::cmd_zoomin_Click);
+    connect(cmd_zoomout, &QPushButton::clicked, this, &frm_main::cmd_zoomout_Click);
+    connect(cmd_l, &QPushButton::clicked, this, &frm_main::cmd_l_Click);
+    connect(cmd_r, &QPushButton::clicked, this, &frm_main::cmd_r_Click);
+    connect(cmd_u, &QPushButton::clicked, this, &frm_main::cmd_u_Click);
+    connect(cmd_d, &QPushButton::clicked, this, &frm_main::cmd_d_Click);
+    connect(cmd_c, &QPushButton::clicked, this, &frm_main::cmd_c_Click);
+    // A check box's click handler runs for every change of its value, as with a click.
+    connect(chk_allsec, &QCheckBox::toggled, this, &frm_main::chk_allsec_Click);
+    connect(chk_points, &QCheckBox::toggled, this, &frm_main::chk_points_Click);
+    connect(hscr_currsec, &QScrollBar::valueChanged, this, &frm_main::hscr_currsec_Change);
+    connect(flx_points, &ListGrid::Click, this, &frm_main::flx_points_Click);
+    connect(flx_elements, &ListGrid::Click, this, &frm_main::flx_elements_Click);
+    connect(flx_points, &ListGrid::DblClick, this, &frm_main::flx_points_DblClick);
+    connect(flx_elements, &ListGrid::DblClick, this, &frm_main::flx_elements_DblClick);
+    connect(txt_texture, &QLineEdit::textChanged, this, &frm_main::txt_texture_Change);
+    connect(cmd_point_add, &QPushButton::clicked, this, &frm_main::cmd_point_add_Click);
+    connect(cmd_point_delete, &QPushButton::clicked, this, &frm_main::cmd_point_delete_Click);
+    connect(cmd_elem_add, &QPushButton::clicked, this, &frm_main::cmd_elem_add_Click);
+    connect(cmd_elem_delete, &QPushButton::clicked, this, &frm_main::cmd_elem_delete_Click);
+    // Every mouse button acts alike, with or without the shift keys.
+    connect(pic_airfield, &DrawingSurface::MouseDown, this,
+            [this](int16_t, int16_t, float x, float y) { pic_airfield_MouseDown(x, y); });
+    connect(pic_airfield, &DrawingSurface::MouseMove, this,
+            [this](int16_t, int16_t, float x, float y) { pic_airfield_MouseMove(x, y); });
+    connect(pic_airfield, &DrawingSurface::MouseUp, this,
+            [this](int16_t, int16_t, float, float) { pic_airfield_MouseUp(); });
+}
+
+void frm_main::showEvent(QShowEvent* event) {
+    if (!centred_) {
+        centred_ = true;
+        if (QScreen* s = screen()) {
+            move(s->availableGeometry().center() - rect().center());
+        }
+    }
+    QWidget::showEvent(event);
+}
+
+void frm_main::DrawAirfield(int secnum) {
+    ostrane::DrawAirfield(airfield, state, secnum, *this);
+}
+
+// ---- Load and save
+
+void frm_main::cmd_Load_Click() {
+    CommonDialog& dlg = *cmdiag_;
+    dlg.DialogTitle = "Load Airfield";
+    dlg.Filter = kFilter;
+    dlg.FilterIndex = 1;
+    if (!dlg.ShowOpen() || dlg.FileName.empty()) return;
+    if (FileError error = LoadAirfieldFile(dlg.FileName, airfield)) {
+        msgbox_->Show("Could not load \"" + dlg.FileName + "\".\n\n" + *error);
+        return;
+    }
+    txt_sections->setText(Text(FormatInt(airfield.numsections).view()));
+    state.currsec = 0;
+    state.zoom = 3000;
+    state.xorigin = CentreOrigin(pic_airfield->ScaleWidth());
+    state.yorigin = CentreOrigin(pic_airfield->ScaleHeight());
+    EnableEditing();
+    if (airfield.numsections == 0) {
+        ShowEmptyAirfield();
+        return;
+    }
+    DrawAirfield(state.currsec);
+    hscr_currsec->setMaximum(airfield.numsections);
+    hscr_currsec->setValue(1);
+    // After an airfield without sections the selector's text was cleared; the selector already
+    // stands at 1, so its change handler does not run to show it.
+    if (txt_currsec->text().isEmpty()) txt_currsec->setText(QStringLiteral(" 1"));
+}
+
+// An airfield without sections: nothing of an earlier file stays on show, and the selector,
+// whose range would be 1 to 0, is out of use with the rest of the editing controls.
+void frm_main::ShowEmptyAirfield() {
+    DrawAirfield(-1);
+    for (QLineEdit* box : {txt_texture, txt_points, txt_elements, txt_currsec})
+        box->clear();
+    const QSignalBlocker quiet(hscr_currsec);
+    hscr_currsec->setRange(1, 1);
+    hscr_currsec->setValue(1);
+}
+
+void frm_main::cmd_Save_Click() {
+    CommonDialog& dlg = *cmdiag_;
+    dlg.DialogTitle = "Save Airfield";
+    dlg.Filter = kFilter;
+    dlg.FilterIndex = 1;
+    if (!dlg.ShowSave() || dlg.FileName.empty()) return;
+    if (FileError error = SaveAirfieldFile(dlg.FileName, airfield)) {
+        msgbox_->Show("Could not save \"" + dlg.FileName + "\".\n\n" + *error);
+    }
+}
+
+// ---- View navigation
+
+namespace {
+
+// A view step is taken only when its result stays within the signed 16-bit range.
+void Step(int16_t& value, int delta) {
+    const int result = value + delta;
+    if (result >= INT16_MIN && result <= INT16_MAX) value = static_cast<int16_t>(result);
+}
+
+}  // namespace
+
+// Draws all sections while "Show All?" is checked, otherwise the current one. With no section
+// loaded there is nothing to draw but the empty view.
+void frm_main::RedrawCurrentView() {
+    if (chk_allsec->isChecked() || airfield.numsections == 0) {
+        DrawAirfield(-1);
+    } else {
+        DrawAirfield(state.currsec);
+    }
+}
+
+void frm_main::cmd_zoomin_Click() {
+    if (state.zoom != 500) Step(state.zoom, -500);
+    RedrawCurrentView();
+}
+
+void frm_main::cmd_zoomout_Click() {
+    Step(state.zoom, 500);
+    RedrawCurrentView();
+}
+
+void frm_main::cmd_l_Click() {
+    Step(state.xorigin, 25);
+    RedrawCurrentView();
+}
+
+void frm_main::cmd_r_Click() {
+    Step(state.xorigin, -25);
+    RedrawCurrentView();
+}
+
+void frm_main::cmd_u_Click() {
+    Step(state.yorigin, 25);
+    RedrawCurrentView();
+}
+
+void frm_main::cmd_d_Click() {
+    Step(state.yorigin, -25);
+    RedrawCurrentView();
+}
+
+void frm_main::cmd_c_Click() {
+    state.xorigin = CentreOrigin(pic_airfield->ScaleWidth());
+    state.yorigin = CentreOrigin(pic_airfield->ScaleHeight());
+    RedrawCurrentView();
+}
+
+void frm_main::chk_allsec_Click() {
+    EnableEditing();
+    RedrawCurrentView();
+}
+
+void frm_main::chk_points_Click() {
+    RedrawCurrentView();
+}
+
+// The controls that "Show All?" takes out of use, in the order they are switched. They are out
+// of use, too, while no airfield with a section is loaded: edits there would go into sections
+// that no save writes.
+void frm_main::EnableEditing() {
+    const bool e = !chk_allsec->isChecked() && airfield.numsections > 0;
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             pic_airfield, fra_sections, flx_points, flx_elements, txt_texture, txt_points,
+             cmd_point_add, cmd_point_delete, txt_elements, cmd_elem_add, cmd_elem_delete}) {
+        w->setEnabled(e);
+    }
+}
+
+void frm_main::hscr_currsec_Change(int value) {
+    txt_currsec->setText(QStringLiteral(" ") + QString::number(value));
+    state.currsec = static_cast<int16_t>(value - 1);
+    DrawAirfield(state.currsec);
+}
+
+void frm_main::flx_points_Click() {
+    DrawAirfield(state.currsec);
+}
+
+void frm_main::flx_elements_Click() {
+    DrawAirfield(state.currsec);
+}
+
+// ---- What the plan view writes to and reads from
+
+SurfaceControl& frm_main::Surface() {
+    return *pic_airfield;
+}
+GridControl& frm_main::PointsGrid() {
+    return *flx_points;
+}
+GridControl& frm_main::ElementsGrid() {
+    return *flx_elements;
+}
+void frm_main::SetTextureText(std::string_view text) {
+    SetBoxText(txt_texture, Text(text));
+}
+void frm_main::SetPointsText(std::string_view text) {
+    SetBoxText(txt_points, Text(text));
+}
+void frm_main::SetElementsText(std::string_view text) {
+    SetBoxText(txt_elements, Text(text));
+}
+bool frm_main::ShowPoints() {
+    return chk_points->isChecked();
+}
+
+}  // namespace ostrane

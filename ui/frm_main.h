@@ -1,0 +1,147 @@
+// The main window: it owns the airfield and the editor state, hosts the plan view, the two
+// lists and every command, and handles their events.
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+#include "airfield.h"
+#include "draw_airfield.h"
+#include "file_dialog.h"
+#include "message_box.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+
+namespace ostrane {
+
+class DrawingSurface;
+class ListGrid;
+class frm_element;
+class frm_point;
+
+class frm_main : public QWidget, private PlanViewControls {
+    Q_OBJECT
+  public:
+    // The file dialog and the message box may be replaced, as tests do; by default they are
+    // Qt's own.
+    explicit frm_main(std::unique_ptr<CommonDialog> dialog = nullptr,
+                      std::unique_ptr<MessageBox> msgbox = nullptr);
+    ~frm_main() override;
+
+    // The airfield (numsections and sections) and the view and drag state.
+    Airfield airfield;
+    EditorState state;
+
+    // Controls, each with its name as objectName.
+    QPushButton* cmd_Load;
+    QPushButton* cmd_Save;
+    QGroupBox* fra_sections;
+    QLabel* Label5;
+    QLineEdit* txt_sections;
+    QLabel* Label10;
+    QLineEdit* txt_currsec;
+    QScrollBar* hscr_currsec;
+    QLabel* Label6;
+    QLineEdit* txt_texture;
+    QLabel* Label1;
+    QLabel* Label3;
+    QLineEdit* txt_points;
+    QPushButton* cmd_point_add;
+    QPushButton* cmd_point_delete;
+    ListGrid* flx_points;
+    QLabel* Label7;
+    QCheckBox* chk_reorder;
+    QLabel* Label2;
+    QLabel* Label4;
+    QLineEdit* txt_elements;
+    QPushButton* cmd_elem_add;
+    QPushButton* cmd_elem_delete;
+    ListGrid* flx_elements;
+    QLabel* Label8;
+    QGroupBox* fra_view;
+    QPushButton* cmd_zoomin;
+    QPushButton* cmd_zoomout;
+    QPushButton* cmd_u;
+    QPushButton* cmd_l;
+    QPushButton* cmd_c;
+    QPushButton* cmd_r;
+    QPushButton* cmd_d;
+    QCheckBox* chk_textures;
+    QCheckBox* chk_allsec;
+    QCheckBox* chk_points;
+    QCheckBox* chk_seldbl;
+    QLabel* Label9;
+    DrawingSurface* pic_airfield;
+
+    CommonDialog& cmdiag() { return *cmdiag_; }
+    frm_point& PointDialog();
+    frm_element& ElementDialog();
+
+    // Redraws one section and refills its lists, or all sections for -1.
+    void DrawAirfield(int secnum);
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void CreateControls();
+    void ConnectHandlers();
+    void Form_Load();
+
+    // Load and save.
+    void cmd_Load_Click();
+    void cmd_Save_Click();
+    void ShowEmptyAirfield();
+
+    // View navigation.
+    void RedrawCurrentView();
+    void cmd_zoomin_Click();
+    void cmd_zoomout_Click();
+    void cmd_l_Click();
+    void cmd_r_Click();
+    void cmd_u_Click();
+    void cmd_d_Click();
+    void cmd_c_Click();
+    void chk_allsec_Click();
+    void chk_points_Click();
+    void hscr_currsec_Change(int value);
+    void flx_points_Click();
+    void flx_elements_Click();
+    void EnableEditing();
+
+    // Editing.
+    void pic_airfield_MouseDown(float x, float y);
+    void pic_airfield_MouseMove(float x, float y);
+    void pic_airfield_MouseUp();
+    void cmd_point_add_Click();
+    void cmd_point_delete_Click();
+    void cmd_elem_add_Click();
+    void cmd_elem_delete_Click();
+    void flx_points_DblClick();
+    void flx_elements_DblClick();
+    void txt_texture_Change(const QString& text);
+
+    SectionRec& CurrentSection() { return airfield.sections[state.currsec]; }
+
+    // What the plan view writes to and reads from.
+    SurfaceControl& Surface() override;
+    GridControl& PointsGrid() override;
+    GridControl& ElementsGrid() override;
+    void SetTextureText(std::string_view text) override;
+    void SetPointsText(std::string_view text) override;
+    void SetElementsText(std::string_view text) override;
+    bool ShowPoints() override;
+
+    std::unique_ptr<CommonDialog> cmdiag_;
+    std::unique_ptr<MessageBox> msgbox_;
+    frm_point* point_dialog_ = nullptr;
+    frm_element* element_dialog_ = nullptr;
+    bool centred_ = false;
+};
+
+}  // namespace ostrane
