@@ -46,11 +46,11 @@ struct Airfield {
 
 // The view and drag state. Zoom, origins and the current section are all 0 until a load.
 struct EditorState {
-    int16_t currsec = 0;  // 0-based index of the section drawn, listed and edited
-    int16_t zoom = 0;     // world units spanned by half the surface's width (and height)
-    int16_t xorigin = 0;  // surface column of world x = 0
-    int16_t yorigin = 0;  // surface row of world y = 0
-    int16_t dragpt = -1;  // point being dragged, -1 when no drag is under way
+    int16_t currsec = 0;   // 0-based index of the section drawn, listed and edited
+    int16_t zoom = 0;      // world units spanned by half the surface's width (and height)
+    int16_t xorigin = 0;   // surface column of world x = 0
+    int16_t yorigin = 0;   // surface row of world y = 0
+    int16_t dragpt = -1;   // point being dragged, -1 when no drag is under way
     int16_t dragpt2 = -1;  // coincident partner dragged along, -1 when there is none
 };
 

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstdio>
@@ -19,18 +18,34 @@ namespace {
 
 // The longest file the reader can consume: everything after it would be ignored anyway.
 constexpr std::size_t kMaxReadBytes =
-    kCountBytes + kMaxSections * (kNameFieldBytes + 2 * kCountBytes +
-                                  kMaxPoints * kPointRecordBytes +
-                                  kMaxElements * kElementRecordBytes);
+    kCountBytes +
+    kMaxSections * (kNameFieldBytes + 2 * kCountBytes + kMaxPoints * kPointRecordBytes +
+                    kMaxElements * kElementRecordBytes);
 
 uint32_t Le32(const uint8_t* p) {
     return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
 }
 
-std::string Num(std::size_t n) { return std::to_string(n); }
+std::string Num(std::size_t n) {
+    return std::to_string(n);
+}
 
 std::string EndsInside(std::size_t size, const std::string& what) {
     return "The file ends at byte " + Num(size) + ", inside " + what + ".";
+}
+
+// A point or element count outside 0 to the capacity, in the same words for the reader and
+// the writer. Sections are numbered from 1, as the selector counts them.
+FileError CountProblem(int s, const char* what, int32_t n, int limit) {
+    if (n < 0) {
+        return "Section " + std::to_string(s) + " has a negative " + what + " count (" +
+               std::to_string(n) + ").";
+    }
+    if (n > limit) {
+        return "Section " + std::to_string(s) + " has " + std::to_string(n) + " " + what +
+               "s; a section holds at most " + std::to_string(limit) + ".";
+    }
+    return std::nullopt;
 }
 
 // Walks the file's structure without touching the airfield, so that a file outside the
@@ -50,26 +65,19 @@ FileError CheckLayout(std::span<const uint8_t> bytes) {
     }
     std::size_t pos = kCountBytes;
     auto count = [&](int s, const char* what, int limit, int32_t& n) -> FileError {
-        const std::string sec = "section " + std::to_string(s);
-        if (size - pos < kCountBytes) return EndsInside(size, std::string("the ") + what +
-                                                                  " count of " + sec);
+        if (size - pos < kCountBytes) {
+            return EndsInside(
+                size, std::string("the ") + what + " count of section " + std::to_string(s));
+        }
         n = static_cast<int32_t>(Le32(bytes.data() + pos));
         pos += kCountBytes;
-        if (n < 0) {
-            return "Section " + std::to_string(s) + " has a negative " + what + " count (" +
-                   std::to_string(n) + ").";
-        }
-        if (n > limit) {
-            return "Section " + std::to_string(s) + " has " + std::to_string(n) + " " + what +
-                   "s; a section holds at most " + std::to_string(limit) + ".";
-        }
-        return std::nullopt;
+        return CountProblem(s, what, n, limit);
     };
     auto records = [&](int s, const char* what, int32_t n, std::size_t recsize) -> FileError {
         const std::size_t need = static_cast<std::size_t>(n) * recsize;
         if (size - pos < need) {
-            return EndsInside(size, std::string("the ") + what + "s of section " +
-                                        std::to_string(s));
+            return EndsInside(size,
+                              std::string("the ") + what + "s of section " + std::to_string(s));
         }
         pos += need;
         return std::nullopt;
@@ -107,7 +115,8 @@ void WriteSingle(ByteWriter& out, float value) {
 
 void WriteLong(ByteWriter& out, int32_t value) {
     const auto bits = static_cast<uint32_t>(value);
-    for (int shift = 0; shift < 32; shift += 8) Writebyte(out, static_cast<uint8_t>(bits >> shift));
+    for (int shift = 0; shift < 32; shift += 8)
+        Writebyte(out, static_cast<uint8_t>(bits >> shift));
 }
 
 void WriteShort(ByteWriter& out, int16_t value) {
@@ -127,7 +136,8 @@ std::string CodePointName(char32_t ch) {
 
 int32_t ReadLong(ByteReader& filenum) {
     uint32_t value = 0;
-    for (int shift = 0; shift < 32; shift += 8) value |= uint32_t{filenum.Next()} << shift;
+    for (int shift = 0; shift < 32; shift += 8)
+        value |= uint32_t{filenum.Next()} << shift;
     return static_cast<int32_t>(value);
 }
 
@@ -137,7 +147,9 @@ int16_t ReadShort(ByteReader& filenum) {
     return static_cast<int16_t>(value);
 }
 
-void Writebyte(ByteWriter& filenum, uint8_t number) { filenum.Put(number); }
+void Writebyte(ByteWriter& filenum, uint8_t number) {
+    filenum.Put(number);
+}
 
 FileError ReadAirfield(std::span<const uint8_t> bytes, Airfield& airfield) {
     if (auto e = CheckLayout(bytes)) return e;
@@ -148,7 +160,8 @@ FileError ReadAirfield(std::span<const uint8_t> bytes, Airfield& airfield) {
         SectionRec& sec = airfield.sections[i];
         name.clear();
         std::size_t taken = 1;
-        for (uint8_t b = in.Next(); b != 0; b = in.Next(), ++taken) name += static_cast<char>(b);
+        for (uint8_t b = in.Next(); b != 0; b = in.Next(), ++taken)
+            name += static_cast<char>(b);
         in.Skip(kNameFieldBytes - taken);
         sec.texture = TextFromBytes(name);
         sec.numpoints = ReadLong(in);
@@ -172,7 +185,18 @@ FileError ReadAirfield(std::span<const uint8_t> bytes, Airfield& airfield) {
 }
 
 FileError WriteAirfield(const Airfield& airfield, std::vector<uint8_t>& out) {
-    const int numsections = std::clamp(airfield.numsections, 0, kMaxSections);
+    // The editor keeps every count within its capacity; a model that does not is refused
+    // rather than written as a file that the reader would refuse in turn.
+    const int numsections = airfield.numsections;
+    if (numsections < 0 || numsections > kMaxSections) {
+        return "The airfield has " + std::to_string(numsections) +
+               " sections; a file holds 0 to 65.";
+    }
+    for (int i = 0; i < numsections; ++i) {
+        const SectionRec& sec = airfield.sections[i];
+        if (auto e = CountProblem(i + 1, "point", sec.numpoints, kMaxPoints)) return e;
+        if (auto e = CountProblem(i + 1, "element", sec.numelements, kMaxElements)) return e;
+    }
     std::array<std::string, kMaxSections> names;
     for (int i = 0; i < numsections; ++i) {
         auto problem = BytesFromText(airfield.sections[i].texture, names[i], kMaxNameChars);
@@ -190,17 +214,21 @@ FileError WriteAirfield(const Airfield& airfield, std::vector<uint8_t>& out) {
     WriteLong(file, airfield.numsections);
     for (int i = 0; i < numsections; ++i) {
         const SectionRec& sec = airfield.sections[i];
-        for (char c : names[i]) Writebyte(file, static_cast<uint8_t>(c));
-        for (std::size_t n = names[i].size(); n < kNameFieldBytes; ++n) Writebyte(file, 0);
+        for (char c : names[i])
+            Writebyte(file, static_cast<uint8_t>(c));
+        for (std::size_t n = names[i].size(); n < kNameFieldBytes; ++n)
+            Writebyte(file, 0);
         WriteLong(file, sec.numpoints);
         for (int k = 0; k < sec.numpoints; ++k) {
             const PointRec& pt = sec.points[k];
-            for (float f : {pt.y, pt.z, pt.x, pt.u, pt.v}) WriteSingle(file, f);
+            for (float f : {pt.y, pt.z, pt.x, pt.u, pt.v})
+                WriteSingle(file, f);
         }
         WriteLong(file, sec.numelements);
         for (int k = 0; k < sec.numelements; ++k) {
             const ElementRec& el = sec.elements[k];
-            for (int16_t p : {el.p1, el.p2, el.p3}) WriteShort(file, p);
+            for (int16_t p : {el.p1, el.p2, el.p3})
+                WriteShort(file, p);
         }
     }
     return std::nullopt;
@@ -241,8 +269,12 @@ FileError SaveAirfieldFile(const std::string& path, const Airfield& airfield, co
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::path target(path);
-    // Saving through a link replaces the file it points to, not the link.
-    if (fs::is_symlink(target, ec)) target = fs::canonical(target, ec);
+    // Saving through a link replaces the file it points to, not the link; a link that points
+    // nowhere is replaced like a file.
+    if (fs::is_symlink(target, ec)) {
+        fs::path real = fs::canonical(target, ec);
+        if (!ec) target = real;
+    }
     fs::path dir = target.parent_path();
     if (dir.empty()) dir = ".";
     std::string tempname = target.filename().string();
@@ -266,6 +298,11 @@ FileError SaveAirfieldFile(const std::string& path, const Airfield& airfield, co
     struct stat old {};
     mode_t mode;
     if (::stat(target.c_str(), &old) == 0) {
+        // Renaming over a file would bypass its own protection: a file that may not be
+        // written keeps its bytes, as it would if it were opened for writing.
+        if (S_ISREG(old.st_mode) && ::access(target.c_str(), W_OK) != 0) {
+            return abandon("The file cannot be replaced");
+        }
         mode = old.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);

@@ -15,8 +15,8 @@ namespace ostrane {
 // Layout sizes, in bytes.
 inline constexpr std::size_t kCountBytes = 4;
 inline constexpr std::size_t kNameFieldBytes = 256;
-inline constexpr std::size_t kPointRecordBytes = 20;   // y, z, x, u, v: five floats
-inline constexpr std::size_t kElementRecordBytes = 6;  // p1, p2, p3: three shorts
+inline constexpr std::size_t kPointRecordBytes = 20;               // y, z, x, u, v: five floats
+inline constexpr std::size_t kElementRecordBytes = 6;              // p1, p2, p3: three shorts
 inline constexpr std::size_t kMaxNameChars = kNameFieldBytes - 1;  // room for the ending zero
 
 // Empty on success; otherwise what went wrong and where, in words for the user.
@@ -25,26 +25,26 @@ using FileError = std::optional<std::string>;
 // The open input: bytes taken one at a time, in file order. Reading past the end is the
 // caller's error; the reader checks the length before it reads.
 class ByteReader {
-public:
+  public:
     explicit ByteReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
     uint8_t Next() { return bytes_[pos_++]; }
     void Skip(std::size_t n) { pos_ += n; }
     std::size_t pos() const { return pos_; }
     const uint8_t* here() const { return bytes_.data() + pos_; }
 
-private:
+  private:
     std::span<const uint8_t> bytes_;
     std::size_t pos_ = 0;
 };
 
 // The open output: a buffer that is written to the file in one go once it is complete.
 class ByteWriter {
-public:
+  public:
     explicit ByteWriter(std::vector<uint8_t>& out) : out_(out) {}
     void Put(uint8_t b) { out_.push_back(b); }
     void PutBlock4(const uint8_t (&block)[4]) { out_.insert(out_.end(), block, block + 4); }
 
-private:
+  private:
     std::vector<uint8_t>& out_;
 };
 

@@ -63,7 +63,9 @@ NumberText FormatFloat(float value) {
     return t;
 }
 
-double MapValue(float fraction) { return std::floor(static_cast<double>(fraction) * 255.0); }
+double MapValue(float fraction) {
+    return std::floor(static_cast<double>(fraction) * 255.0);
+}
 
 NumberText FormatMapValue(float fraction) {
     double m = MapValue(fraction);
@@ -75,7 +77,9 @@ NumberText FormatMapValue(float fraction) {
     return t;
 }
 
-float MapFraction(int16_t mapvalue) { return static_cast<float>(mapvalue / 255.0); }
+float MapFraction(int16_t mapvalue) {
+    return static_cast<float>(mapvalue / 255.0);
+}
 
 namespace {
 
@@ -85,7 +89,8 @@ bool IsDecimalForm(std::string_view text) {
     std::size_t i = 0;
     auto digits = [&] {
         std::size_t start = i;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            ++i;
         return i - start;
     };
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
@@ -115,7 +120,9 @@ std::optional<T> ParseNumber(std::string_view text) {
 
 }  // namespace
 
-std::optional<float> ParseFloat(std::string_view text) { return ParseNumber<float>(text); }
+std::optional<float> ParseFloat(std::string_view text) {
+    return ParseNumber<float>(text);
+}
 
 std::optional<int16_t> ParseInt16(std::string_view text) {
     auto value = ParseNumber<double>(text);

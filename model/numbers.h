@@ -8,7 +8,7 @@
 
 namespace ostrane {
 
-// Rounds to the nearest whole number, halves to the even neighbour (2.5 -> 2, -0.5 -> -0).
+// Rounds to the nearest whole number, halves to the even neighbour (2.5 -> 2, 3.5 -> 4, -0.5 -> 0).
 double RoundHalfEven(double value);
 
 // RoundHalfEven into a signed 16-bit number, or nothing when the result lies outside its range
@@ -17,7 +17,7 @@ std::optional<int16_t> RoundToInt16(double value);
 
 // Decimal text of a number as the grids and dialogs show it, built without allocating.
 class NumberText {
-public:
+  public:
     std::string_view view() const { return {buf_, len_}; }
     std::string str() const { return std::string(view()); }
 
@@ -25,7 +25,7 @@ public:
     friend NumberText FormatFloat(float value);
     friend NumberText FormatMapValue(float fraction);
 
-private:
+  private:
     char buf_[32];
     unsigned len_ = 0;
 };

@@ -41,6 +41,9 @@ char32_t NextUtf8(std::string_view text, std::size_t& i) {
         if (i >= text.size() || (byte(i) & 0xC0) != 0x80) return 0xFFFD;
         ch = (ch << 6) | (byte(i++) & 0x3F);
     }
+    // An overlong form ("\xC1\x81" for "A") would otherwise be saved as a different text.
+    constexpr char32_t kShortest[] = {0, 0x80, 0x800, 0x10000};
+    if (ch < kShortest[extra]) return 0xFFFD;
     return ch;
 }
 
@@ -63,7 +66,8 @@ std::optional<uint8_t> ByteFromChar(char32_t ch) {
 std::string TextFromBytes(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
-    for (char b : bytes) AppendUtf8(out, CharFromByte(static_cast<uint8_t>(b)));
+    for (char b : bytes)
+        AppendUtf8(out, CharFromByte(static_cast<uint8_t>(b)));
     return out;
 }
 

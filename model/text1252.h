@@ -23,8 +23,8 @@ std::string TextFromBytes(std::string_view bytes);
 // Why a text cannot be stored as a name, or nothing when it can; `bytes` receives its bytes.
 struct NameProblem {
     enum Kind { TooLong, NoSingleByteCode } kind;
-    std::size_t length = 0;       // characters in the text, for TooLong
-    char32_t character = 0;       // the first character without a code, for NoSingleByteCode
+    std::size_t length = 0;  // characters in the text, for TooLong
+    char32_t character = 0;  // the first character without a code, for NoSingleByteCode
 };
 std::optional<NameProblem> BytesFromText(std::string_view utf8, std::string& bytes,
                                          std::size_t maxchars);
