@@ -52,9 +52,9 @@ int InUse(int32_t count, int capacity) {
 }
 
 void DrawAllSections(const Airfield& af, const EditorState& st, PlanViewControls& c) {
-    SurfaceControl& surface = c.pic_airfield();
-    c.flx_points().SetRows(1);
-    c.flx_elements().SetRows(1);
+    SurfaceControl& surface = c.Surface();
+    c.PointsGrid().SetRows(1);
+    c.ElementsGrid().SetRows(1);
     for (int s = 0; s < InUse(af.numsections, kMaxSections); ++s) {
         const SectionRec& sec = af.sections[s];
         if (c.ShowPoints()) {
@@ -69,9 +69,9 @@ void DrawAllSections(const Airfield& af, const EditorState& st, PlanViewControls
 }
 
 void DrawSection(const SectionRec& sec, const EditorState& st, PlanViewControls& c) {
-    SurfaceControl& surface = c.pic_airfield();
-    GridControl& points = c.flx_points();
-    GridControl& elements = c.flx_elements();
+    SurfaceControl& surface = c.Surface();
+    GridControl& points = c.PointsGrid();
+    GridControl& elements = c.ElementsGrid();
 
     c.SetTextureText(sec.texture);
     const int np = InUse(sec.numpoints, kMaxPoints);
@@ -104,7 +104,7 @@ void DrawSection(const SectionRec& sec, const EditorState& st, PlanViewControls&
 
 void DrawAirfield(const Airfield& airfield, const EditorState& state, int secnum,
                   PlanViewControls& controls) {
-    controls.pic_airfield().Cls();
+    controls.Surface().Cls();
     if (secnum < 0) {
         DrawAllSections(airfield, state, controls);
     } else if (secnum < kMaxSections) {

@@ -13,9 +13,9 @@ namespace ostrane {
 class PlanViewControls {
   public:
     virtual ~PlanViewControls() = default;
-    virtual SurfaceControl& pic_airfield() = 0;
-    virtual GridControl& flx_points() = 0;
-    virtual GridControl& flx_elements() = 0;
+    virtual SurfaceControl& Surface() = 0;
+    virtual GridControl& PointsGrid() = 0;
+    virtual GridControl& ElementsGrid() = 0;
     // Each sets the text of a box; setting txt_texture runs its change handler as typing does.
     virtual void SetTextureText(std::string_view text) = 0;
     virtual void SetPointsText(std::string_view text) = 0;

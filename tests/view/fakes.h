@@ -95,9 +95,9 @@ class FakePlanView : public PlanViewControls {
     std::string texture = "untouched", pointcount = "untouched", elementcount = "untouched";
     bool showpoints = true;
 
-    SurfaceControl& pic_airfield() override { return surface; }
-    GridControl& flx_points() override { return points; }
-    GridControl& flx_elements() override { return elements; }
+    SurfaceControl& Surface() override { return surface; }
+    GridControl& PointsGrid() override { return points; }
+    GridControl& ElementsGrid() override { return elements; }
     void SetTextureText(std::string_view t) override { texture = t; }
     void SetPointsText(std::string_view t) override { pointcount = t; }
     void SetElementsText(std::string_view t) override { elementcount = t; }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <ostream>
 
 #include "draw_airfield.h"
 #include "fakes.h"
@@ -20,6 +21,10 @@ struct TransformCase {
     float width, height;
     float sx, sy;
 };
+
+void PrintTo(const TransformCase& c, std::ostream* os) {
+    *os << "(" << c.x << ", " << c.y << ") at zoom " << c.zoom;
+}
 
 class WorldToSurfaceTest : public ::testing::TestWithParam<TransformCase> {};
 
