@@ -4,6 +4,8 @@
 
 #include <QImage>
 #include <QWidget>
+#include <cstddef>
+#include <vector>
 
 #include "controls.h"
 
@@ -11,7 +13,7 @@ namespace ostrane {
 
 class DrawingSurface : public QWidget, public SurfaceControl {
     Q_OBJECT
-public:
+  public:
     explicit DrawingSurface(QWidget* parent = nullptr);
     ~DrawingSurface() override;
 
@@ -27,12 +29,55 @@ public:
     // The colour (0x00BBGGRR) of surface pixel (x, y), for tests and screenshots.
     Colour Pixel(int x, int y) const;
 
-signals:
+  signals:
     // Button and Shift are passed on but no handler examines them; X and Y are in the drawing's
     // pixel frame. A MouseUp follows every MouseDown, also for a release outside the surface.
     void MouseDown(int16_t button, int16_t shift, float x, float y);
     void MouseMove(int16_t button, int16_t shift, float x, float y);
     void MouseUp(int16_t button, int16_t shift, float x, float y);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+  private:
+    struct Stamp;
+
+    // Keeps the picture at the widget's size and pixel density; a new picture starts from the
+    // old one. The density is asked anew only when requery is set, as asking is not free.
+    void FitPicture(bool requery);
+    void TakeBits();
+    // Rings between inner and outer (device pixels) around a centre on a pixel or half a pixel
+    // past it; a stamp is built once per shape and kept.
+    const Stamp& FindStamp(double outer, double inner, int phase_x, int phase_y);
+    void PutStamp(const Stamp& stamp, int64_t x, int64_t y, QRgb rgb);
+    void PutRing(double outer, double inner, double cx, double cy, QRgb rgb);
+    void ScheduleRepaint();
+    // MouseUp for every held button that is no longer held, or for all of them.
+    void ReleaseButtons(Qt::MouseButtons still_held);
+
+    QImage picture_;
+    uint32_t* bits_ = nullptr;
+    ptrdiff_t stride_ = 0;  // in pixels
+    int width_px_ = 0, height_px_ = 0;
+    int line_pen_ = 1;  // the pen width of lines in device pixels
+    double dpr_ = 1.0;
+    QSize fitted_for_;  // the widget's size when the picture was last fitted
+    int16_t draw_width_ = 1;
+    bool repaint_pending_ = false;
+    std::vector<Stamp> stamps_;
+    size_t last_stamp_ = 0;
+    Qt::MouseButtons held_;
+    QPointF last_pos_;
+    Qt::KeyboardModifiers last_modifiers_;
 };
 
 }  // namespace ostrane

@@ -8,7 +8,7 @@ class QWidget;
 namespace ostrane {
 
 class CommonDialog {
-public:
+  public:
     explicit CommonDialog(QWidget* owner = nullptr) : owner_(owner) {}
     virtual ~CommonDialog() = default;
 
@@ -23,7 +23,7 @@ public:
     virtual bool ShowOpen();
     virtual bool ShowSave();
 
-protected:
+  protected:
     QWidget* owner_;
 };
 

@@ -13,7 +13,7 @@ class GridTextModel;
 
 class ListGrid : public QTableView, public GridControl {
     Q_OBJECT
-public:
+  public:
     ListGrid(int rows, int cols, QWidget* parent = nullptr);
     ~ListGrid() override;
 
@@ -34,13 +34,37 @@ public:
     bool Enabled() const override;
     void SetEnabled(bool enabled) override;
 
-signals:
+  signals:
     // A click on a data cell, after it has become the current cell. A double click raises one
     // Click for its first press and then one DblClick.
     void Click();
     void DblClick();
 
-    // (protected event overrides and private state are the adapter's own)
+  protected:
+    // The adapter handles the mouse and the keys itself, so that Qt's own item-view signals,
+    // selection and editing never run and Click and DblClick come in exactly the order above.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    // Row as it may stand with the current row count: a data row while there is one, else 0.
+    int FitRow(int row) const;
+    // The data cell under a viewport position, as matrix row and column; false for none.
+    bool DataCellAt(const QPoint& pos, int* row, int* col) const;
+    void MakeCurrent(int row, int col);
+    void ShowSelection();
+    void PaintCorner();
+
+    GridTextModel* model_;
+    QWidget* corner_ = nullptr;
+    int row_ = 1;
+    int rowsel_ = 1;
+    int col_ = 1;  // the current column, which no caller sets
+    int colsel_ = 1;
 };
 
 }  // namespace ostrane

@@ -8,7 +8,7 @@ class QWidget;
 namespace ostrane {
 
 class MessageBox {
-public:
+  public:
     explicit MessageBox(QWidget* owner = nullptr) : owner_(owner) {}
     virtual ~MessageBox() = default;
 
@@ -17,7 +17,7 @@ public:
     // A question with Yes (the default) and No; true for Yes.
     virtual bool AskYesNo(const std::string& text);
 
-protected:
+  protected:
     QWidget* owner_;
 };
 

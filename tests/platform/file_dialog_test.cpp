@@ -1,0 +1,203 @@
+// The file dialog cmdiag, answered from inside its own event loop as a person would answer it.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTemporaryDir>
+
+#include "file_dialog.h"
+#include "modal_answer.h"
+
+namespace ostrane {
+namespace {
+
+using testing::ModalAnswer;
+using testing::Named;
+
+// What the dialog showed when it opened.
+struct Seen {
+    QString title;
+    QStringList filters;
+    QString selected_filter;
+    QFileDialog::FileMode mode = QFileDialog::Directory;
+    QFileDialog::AcceptMode accept = QFileDialog::AcceptOpen;
+    bool qt_dialog = false;
+    bool confirms_overwrite = false;
+    QString suffix;
+    QString directory;
+    QStringList proposed;
+};
+
+Seen Look(QFileDialog* d) {
+    return {d->windowTitle(),
+            d->nameFilters(),
+            d->selectedNameFilter(),
+            d->fileMode(),
+            d->acceptMode(),
+            d->testOption(QFileDialog::DontUseNativeDialog),
+            !d->testOption(QFileDialog::DontConfirmOverwrite),
+            d->defaultSuffix(),
+            d->directory().absolutePath(),
+            d->selectedFiles()};
+}
+
+QFileDialog* AsFileDialog(QWidget* w) {
+    return qobject_cast<QFileDialog*>(w);
+}
+
+// Types the path and confirms, as the dialog's Open or Save button does. QFileDialog's own
+// accept() is protected; QDialog's is the public face of the same check.
+void Confirm(QFileDialog* d, const QString& path) {
+    if (!path.isEmpty()) d->selectFile(path);
+    static_cast<QDialog*>(d)->accept();
+}
+
+ModalAnswer::Match QuestionFrom(QFileDialog* dialog) {
+    return [dialog](QWidget* w) {
+        return qobject_cast<QMessageBox*>(w) && w->parentWidget() == dialog;
+    };
+}
+
+class FileDialog : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        existing = dir.filePath("field.3dz");
+        QFile file(existing);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("\0\0\0\0", 4);
+        file.close();
+        cmdiag.Filter = "Airfield 3DZ|*.3dz";
+        cmdiag.FilterIndex = 1;
+    }
+
+    QTemporaryDir dir;
+    QString existing;
+    CommonDialog cmdiag;
+};
+
+TEST_F(FileDialog, OpenReturnsTheConfirmedFullPath) {
+    cmdiag.DialogTitle = "Load Airfield";
+    Seen seen;
+    ModalAnswer answer(Named("cmdiag"), [&](QWidget* w) {
+        QFileDialog* d = AsFileDialog(w);
+        ASSERT_NE(d, nullptr);
+        seen = Look(d);
+        Confirm(d, existing);
+    });
+    EXPECT_TRUE(cmdiag.ShowOpen());
+    EXPECT_TRUE(answer.answered());
+    EXPECT_EQ(cmdiag.FileName, existing.toStdString());
+
+    EXPECT_EQ(seen.title, "Load Airfield");
+    EXPECT_EQ(seen.filters, QStringList{"Airfield 3DZ (*.3dz)"});
+    EXPECT_EQ(seen.selected_filter, "Airfield 3DZ (*.3dz)");
+    EXPECT_EQ(seen.mode, QFileDialog::ExistingFile);
+    EXPECT_EQ(seen.accept, QFileDialog::AcceptOpen);
+    EXPECT_TRUE(seen.qt_dialog);
+    EXPECT_TRUE(seen.suffix.isEmpty());
+}
+
+TEST_F(FileDialog, EachDialogProposesTheLastConfirmedPath) {
+    cmdiag.FileName = existing.toStdString();
+    for (bool save : {true, false}) {
+        SCOPED_TRACE(save ? "save" : "open");
+        Seen seen;
+        ModalAnswer answer(Named("cmdiag"), [&](QWidget* w) {
+            seen = Look(AsFileDialog(w));
+            AsFileDialog(w)->reject();
+        });
+        EXPECT_FALSE(save ? cmdiag.ShowSave() : cmdiag.ShowOpen());
+        EXPECT_TRUE(answer.answered());
+        EXPECT_EQ(seen.directory, QDir(dir.path()).absolutePath());
+        EXPECT_EQ(seen.proposed, QStringList{existing});
+        // A cancel keeps the path for the next dialog.
+        EXPECT_EQ(cmdiag.FileName, existing.toStdString());
+    }
+}
+
+TEST_F(FileDialog, ACancelReportsFalseAndKeepsNoPathBeforeTheFirstChoice) {
+    ModalAnswer answer(Named("cmdiag"), [](QWidget* w) { AsFileDialog(w)->reject(); });
+    EXPECT_FALSE(cmdiag.ShowOpen());
+    EXPECT_TRUE(answer.answered());
+    EXPECT_EQ(cmdiag.FileName, "");
+}
+
+TEST_F(FileDialog, SaveTakesANameAsTypedWithoutAddingAnExtension) {
+    cmdiag.DialogTitle = "Save Airfield";
+    const QString typed = dir.filePath("newfield");
+    Seen seen;
+    ModalAnswer answer(Named("cmdiag"), [&](QWidget* w) {
+        QFileDialog* d = AsFileDialog(w);
+        seen = Look(d);
+        Confirm(d, typed);
+    });
+    EXPECT_TRUE(cmdiag.ShowSave());
+    EXPECT_TRUE(answer.answered());
+    EXPECT_EQ(cmdiag.FileName, typed.toStdString());
+    EXPECT_EQ(seen.title, "Save Airfield");
+    EXPECT_EQ(seen.mode, QFileDialog::AnyFile);
+    EXPECT_EQ(seen.accept, QFileDialog::AcceptSave);
+    EXPECT_TRUE(seen.confirms_overwrite);
+    EXPECT_TRUE(seen.suffix.isEmpty());
+}
+
+TEST_F(FileDialog, SaveAsksBeforeReplacingAFile) {
+    bool open_after_no = false, asked_twice = false;
+    ModalAnswer answer(Named("cmdiag"), [&](QWidget* w) {
+        QFileDialog* d = AsFileDialog(w);
+        ModalAnswer no(QuestionFrom(d), [](QWidget* q) {
+            qobject_cast<QMessageBox*>(q)->button(QMessageBox::No)->click();
+        });
+        Confirm(d, existing);
+        open_after_no = no.answered() && d->isVisible();
+        ModalAnswer yes(QuestionFrom(d), [](QWidget* q) {
+            qobject_cast<QMessageBox*>(q)->button(QMessageBox::Yes)->click();
+        });
+        Confirm(d, QString());
+        asked_twice = yes.answered();
+    });
+    EXPECT_TRUE(cmdiag.ShowSave());
+    EXPECT_TRUE(answer.answered());
+    EXPECT_TRUE(open_after_no);
+    EXPECT_TRUE(asked_twice);
+    EXPECT_EQ(cmdiag.FileName, existing.toStdString());
+}
+
+TEST_F(FileDialog, OpenInsistsOnAnExistingFile) {
+    bool warned = false, still_open = false;
+    ModalAnswer answer(Named("cmdiag"), [&](QWidget* w) {
+        QFileDialog* d = AsFileDialog(w);
+        ModalAnswer warning(QuestionFrom(d),
+                            [](QWidget* q) { qobject_cast<QDialog*>(q)->accept(); });
+        Confirm(d, dir.filePath("missing.3dz"));
+        warned = warning.answered();
+        still_open = d->isVisible();
+        d->reject();
+    });
+    EXPECT_FALSE(cmdiag.ShowOpen());
+    EXPECT_TRUE(answer.answered());
+    EXPECT_TRUE(warned);
+    EXPECT_TRUE(still_open);
+    EXPECT_EQ(cmdiag.FileName, "");
+}
+
+TEST_F(FileDialog, TheFilterIndexPicksTheSelectedType) {
+    cmdiag.Filter = "Airfield 3DZ|*.3dz|Every file|*.*;*";
+    cmdiag.FilterIndex = 2;
+    Seen seen;
+    ModalAnswer answer(Named("cmdiag"), [&](QWidget* w) {
+        seen = Look(AsFileDialog(w));
+        AsFileDialog(w)->reject();
+    });
+    cmdiag.ShowOpen();
+    EXPECT_TRUE(answer.answered());
+    EXPECT_EQ(seen.filters, QStringList({"Airfield 3DZ (*.3dz)", "Every file (*.* *)"}));
+    EXPECT_EQ(seen.selected_filter, "Every file (*.* *)");
+}
+
+}  // namespace
+}  // namespace ostrane

@@ -1,0 +1,389 @@
+// The list grid through real mouse and key events: the behaviour the window's handlers rely on.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModel>
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTest>
+#include <climits>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "list_grid.h"
+
+namespace ostrane {
+namespace {
+
+std::string CellName(int row, int col) {
+    return std::to_string(row) + ":" + std::to_string(col);
+}
+
+std::string HeaderName(int col) {
+    std::string name = "H";
+    name += std::to_string(col);
+    return name;
+}
+
+// Header texts as the window sets them, and every data cell named after itself.
+void Fill(ListGrid& grid) {
+    for (int c = 1; c < grid.Cols(); ++c)
+        grid.SetTextMatrix(0, c, HeaderName(c));
+    for (int r = 1; r < grid.Rows(); ++r) {
+        for (int c = 0; c < grid.Cols(); ++c)
+            grid.SetTextMatrix(r, c, CellName(r, c));
+    }
+}
+
+// Each Click and DblClick with the Row and RowSel it saw.
+struct Events {
+    std::vector<std::string> seen;
+    explicit Events(ListGrid& grid) {
+        QObject::connect(&grid, &ListGrid::Click, [this, &grid] {
+            seen.push_back("Click " + std::to_string(grid.Row()) + "/" +
+                           std::to_string(grid.RowSel()));
+        });
+        QObject::connect(&grid, &ListGrid::DblClick, [this, &grid] {
+            seen.push_back("DblClick " + std::to_string(grid.Row()) + "/" +
+                           std::to_string(grid.RowSel()));
+        });
+    }
+};
+
+using Strings = std::vector<std::string>;
+using Cells = std::set<std::pair<int, int>>;
+
+// The centre of data cell (row, col) in the grid's viewport.
+QPoint CellCentre(const ListGrid& grid, int row, int col) {
+    return grid.visualRect(grid.model()->index(row - 1, col - 1)).center();
+}
+
+QPoint InWindow(const ListGrid& grid, QPoint viewport_pos) {
+    return grid.viewport()->mapTo(grid.window(), viewport_pos);
+}
+
+Cells Highlighted(const ListGrid& grid) {
+    Cells cells;
+    const QAbstractItemModel* model = grid.model();
+    const QBrush highlight = grid.palette().brush(QPalette::Active, QPalette::Highlight);
+    for (int r = 0; r < model->rowCount(); ++r) {
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const QVariant background = model->data(model->index(r, c), Qt::BackgroundRole);
+            if (background.isValid()) {
+                EXPECT_EQ(background.value<QBrush>(), highlight);
+                cells.insert({r + 1, c + 1});
+            }
+        }
+    }
+    return cells;
+}
+
+Cells Block(int top, int bottom, int left, int right) {
+    Cells cells;
+    for (int r = top; r <= bottom; ++r) {
+        for (int c = left; c <= right; ++c)
+            cells.insert({r, c});
+    }
+    return cells;
+}
+
+// A grid on screen, its size as on the window, with `rows` rows filled.
+class ShownGrid : public ::testing::Test {
+  protected:
+    void Show(int rows) {
+        grid.resize(337, 217);
+        grid.SetRows(rows);
+        Fill(grid);
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    }
+
+    ListGrid grid{2, 5};
+    Events events{grid};
+};
+
+TEST(ListGrid, StartsWithItsDesignRowsAndShowsRowZeroAndColumnZeroAsHeaders) {
+    ListGrid points(2, 5), elements(2, 4);
+    EXPECT_EQ(points.Rows(), 2);
+    EXPECT_EQ(points.Cols(), 5);
+    EXPECT_EQ(elements.Cols(), 4);
+    EXPECT_EQ(points.Row(), 1);
+    EXPECT_EQ(points.RowSel(), 1);
+    EXPECT_EQ(points.model()->rowCount(), 1);
+    EXPECT_EQ(points.model()->columnCount(), 4);
+
+    points.SetTextMatrix(0, 1, "X");
+    points.SetTextMatrix(0, 4, "Y_Map");
+    points.SetTextMatrix(1, 0, "0");
+    points.SetTextMatrix(1, 2, "12.5");
+    points.SetTextMatrix(0, 0, "#");
+    const QAbstractItemModel* model = points.model();
+    EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), "X");
+    EXPECT_EQ(model->headerData(3, Qt::Horizontal).toString(), "Y_Map");
+    EXPECT_EQ(model->headerData(0, Qt::Vertical).toString(), "0");
+    EXPECT_EQ(model->data(model->index(0, 1)).toString(), "12.5");
+    EXPECT_EQ(points.TextMatrix(0, 0), "#");
+    EXPECT_EQ(points.TextMatrix(1, 2), "12.5");
+    // Cells outside the matrix are neither stored nor an error.
+    points.SetTextMatrix(2, 1, "nowhere");
+    points.SetTextMatrix(0, 5, "nowhere");
+    EXPECT_EQ(points.TextMatrix(2, 1), "");
+    EXPECT_EQ(points.TextMatrix(-1, 0), "");
+}
+
+TEST(ListGrid, ChangingRowsKeepsTheHeaderAndTheSelectionWhileItRemains) {
+    struct Case {
+        const char* what;
+        int rows_before, row, rowsel, rows_after, want_row, want_rowsel;
+    } cases[] = {
+        {"growing keeps both", 10, 3, 7, 20, 3, 7},
+        {"the same count keeps both", 10, 4, 6, 10, 4, 6},
+        {"shrinking above both keeps both", 10, 3, 7, 8, 3, 7},
+        {"shrinking below RowSel puts it on the last data row", 10, 3, 9, 6, 3, 5},
+        {"shrinking below both puts both on the last data row", 10, 8, 9, 4, 3, 3},
+        {"no data rows leaves 0", 10, 3, 7, 1, 0, 0},
+        {"data rows again name row 1", 1, 0, 0, 5, 1, 1},
+        {"a zero count is the header alone", 6, 2, 2, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ListGrid grid(2, 5);
+        grid.SetRows(c.rows_before);
+        Fill(grid);
+        grid.SetRow(c.row);
+        grid.SetRowSel(c.rowsel);
+        grid.SetRows(c.rows_after);
+
+        const int rows = std::max(1, c.rows_after);
+        EXPECT_EQ(grid.Rows(), rows);
+        EXPECT_EQ(grid.model()->rowCount(), rows - 1);
+        EXPECT_EQ(grid.Row(), c.want_row);
+        EXPECT_EQ(grid.RowSel(), c.want_rowsel);
+        for (int col = 1; col < grid.Cols(); ++col) {
+            EXPECT_EQ(grid.TextMatrix(0, col), HeaderName(col));
+        }
+        for (int r = 1; r < rows; ++r) {
+            const std::string want = r < c.rows_before ? CellName(r, 2) : "";
+            EXPECT_EQ(grid.TextMatrix(r, 2), want) << "row " << r;
+        }
+    }
+}
+
+TEST(ListGrid, RowAndRowSelNeverNameTheHeaderWhileADataRowExists) {
+    struct Case {
+        int rows, set, want;
+    } cases[] = {{10, 0, 1}, {10, -4, 1}, {10, 5, 5}, {10, 9, 9}, {10, 99, 9}, {1, 3, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rows << " rows, set " << c.set);
+        ListGrid grid(2, 5);
+        grid.SetRows(c.rows);
+        grid.SetRow(c.set);
+        grid.SetRowSel(c.set);
+        EXPECT_EQ(grid.Row(), c.want);
+        EXPECT_EQ(grid.RowSel(), c.want);
+    }
+}
+
+TEST(ListGrid, ColumnWidthsAreTwipsAtFifteenAPixel) {
+    ListGrid grid(2, 5);
+    grid.SetColWidth(0, 450);
+    grid.SetColWidth(1, 1100);
+    grid.SetColWidth(2, 1500);
+    grid.resize(337, 217);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    EXPECT_EQ(grid.verticalHeader()->width(), 30);
+    EXPECT_EQ(grid.columnWidth(0), 73);
+    EXPECT_EQ(grid.columnWidth(1), 100);
+}
+
+TEST_F(ShownGrid, AClickOnADataCellMakesItsRowCurrentBeforeClick) {
+    Show(10);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, CellCentre(grid, 4, 2));
+    EXPECT_EQ(events.seen, Strings({"Click 4/4"}));
+    EXPECT_EQ(grid.Row(), 4);
+    EXPECT_EQ(grid.RowSel(), 4);
+    EXPECT_EQ(grid.ColSel(), 2);
+    // Any button acts as a click.
+    QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, CellCentre(grid, 6, 1));
+    EXPECT_EQ(events.seen, Strings({"Click 4/4", "Click 6/6"}));
+}
+
+TEST_F(ShownGrid, ADoubleClickRaisesOneClickThenOneDblClickOnTheClickedRow) {
+    Show(10);
+    QSignalSpy qt_clicks(&grid, &QAbstractItemView::clicked);
+    QSignalSpy qt_presses(&grid, &QAbstractItemView::pressed);
+    QSignalSpy qt_double_clicks(&grid, &QAbstractItemView::doubleClicked);
+    QSignalSpy qt_activations(&grid, &QAbstractItemView::activated);
+    grid.SetRow(2);
+    grid.SetRowSel(5);
+    // Through the window, as a person's double click comes: Qt turns the second press into a
+    // double-click event.
+    QTest::mouseDClick(grid.windowHandle(), Qt::LeftButton, {},
+                       InWindow(grid, CellCentre(grid, 7, 3)));
+    EXPECT_EQ(events.seen, Strings({"Click 7/7", "DblClick 7/7"}));
+
+    // The same four events handed to the widget one by one.
+    events.seen.clear();
+    const QPoint at = CellCentre(grid, 3, 1);
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(events.seen, Strings({"Click 3/3", "DblClick 3/3"}));
+    // Qt's own item-view signals stay silent.
+    EXPECT_EQ(
+        qt_clicks.count() + qt_presses.count() + qt_double_clicks.count() + qt_activations.count(),
+        0);
+}
+
+TEST_F(ShownGrid, ClicksOnTheHeadersOrBelowTheLastRowDoNothing) {
+    Show(4);
+    grid.SetRow(2);
+    QHeaderView* top = grid.horizontalHeader();
+    QHeaderView* side = grid.verticalHeader();
+    QTest::mouseClick(top->viewport(), Qt::LeftButton, {},
+                      QPoint(top->sectionViewportPosition(1) + 5, top->height() / 2));
+    QTest::mouseDClick(side->viewport(), Qt::LeftButton, {},
+                       QPoint(side->width() / 2, side->sectionViewportPosition(2) + 3));
+    const QPoint below(CellCentre(grid, 3, 2).x(), grid.viewport()->height() - 3);
+    ASSERT_FALSE(grid.indexAt(below).isValid());
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, below);
+    EXPECT_TRUE(events.seen.empty());
+    EXPECT_EQ(grid.Row(), 2);
+}
+
+TEST_F(ShownGrid, TheCellsFromTheCurrentCellToRowSelAndColSelAreHighlighted) {
+    Show(10);
+    grid.SetRow(3);
+    grid.SetRowSel(5);
+    grid.SetColSel(4);
+    // The current column starts at the first column after the fixed one.
+    EXPECT_EQ(Highlighted(grid), Block(3, 5, 1, 4));
+
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, CellCentre(grid, 7, 2));
+    EXPECT_EQ(Highlighted(grid), Block(7, 7, 2, 2));
+    grid.SetColSel(grid.Cols() - 1);
+    EXPECT_EQ(Highlighted(grid), Block(7, 7, 2, 4));
+    grid.SetRowSel(6);
+    EXPECT_EQ(Highlighted(grid), Block(6, 7, 2, 4));
+    grid.SetRows(1);
+    EXPECT_EQ(Highlighted(grid), Cells());
+}
+
+TEST_F(ShownGrid, RowKeysMoveTheCurrentRowAndRaiseClick) {
+    Show(30);
+    grid.SetRow(1);
+    grid.SetRowSel(4);
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(grid.Row(), 2);
+    EXPECT_EQ(grid.RowSel(), 2);
+    QTest::keyClick(&grid, Qt::Key_End);
+    QTest::keyClick(&grid, Qt::Key_Down);  // already on the last row: nothing
+    QTest::keyClick(&grid, Qt::Key_Home);
+    QTest::keyClick(&grid, Qt::Key_Up);  // already on the first row: nothing
+    EXPECT_EQ(events.seen, Strings({"Click 2/2", "Click 29/29", "Click 1/1"}));
+    QTest::keyClick(&grid, Qt::Key_PageDown);
+    EXPECT_GT(grid.Row(), 2);
+    EXPECT_GE(grid.Row(), grid.TopRow());
+}
+
+TEST_F(ShownGrid, TopRowBelowOneShowsTheFirstRowsAndBeyondTheLastShowsTheLastRows) {
+    Show(101);
+    grid.SetTopRow(INT_MAX);
+    const int last_top = grid.TopRow();
+    // The last possible top row shows the last row whole, one row less would not.
+    const QRect last_row = grid.visualRect(grid.model()->index(99, 0));
+    EXPECT_LE(last_row.bottom(), grid.viewport()->height());
+    EXPECT_GT(last_top, 80);
+
+    struct Case {
+        int set, want;
+    } cases[] = {{0, 1},
+                 {-5, 1},
+                 {INT_MIN, 1},
+                 {1, 1},
+                 {40, 40},
+                 {last_top, last_top},
+                 {last_top + 1, last_top},
+                 {100, last_top},
+                 {5000, last_top}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "TopRow set to " << c.set);
+        grid.SetTopRow(c.set);
+        EXPECT_EQ(grid.TopRow(), c.want);
+        // TopRow is the first row shown whole.
+        EXPECT_GE(grid.visualRect(grid.model()->index(c.want - 1, 0)).top(), 0);
+        if (c.want > 1) {
+            EXPECT_LT(grid.visualRect(grid.model()->index(c.want - 2, 0)).top(), 0);
+        }
+    }
+
+    // Straight after a change of Rows, before the view has laid itself out again.
+    grid.SetRows(51);
+    grid.SetTopRow(30);
+    EXPECT_EQ(grid.TopRow(), 30);
+    grid.SetRows(1);
+    grid.SetTopRow(3);
+    EXPECT_EQ(grid.TopRow(), 1);
+}
+
+TEST_F(ShownGrid, ADisabledGridTakesNoInputAndRaisesNoEvents) {
+    Show(10);
+    grid.SetRow(2);
+    grid.SetEnabled(false);
+    EXPECT_FALSE(grid.Enabled());
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, CellCentre(grid, 5, 2));
+    QTest::mouseDClick(grid.windowHandle(), Qt::LeftButton, {},
+                       InWindow(grid, CellCentre(grid, 6, 2)));
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_TRUE(events.seen.empty());
+    EXPECT_EQ(grid.Row(), 2);
+
+    grid.SetEnabled(true);
+    EXPECT_TRUE(grid.Enabled());
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, CellCentre(grid, 5, 2));
+    EXPECT_EQ(events.seen, Strings({"Click 5/5"}));
+}
+
+TEST(ListGrid, ARefillRepaintsOnlyTheCellsWhoseTextChanged) {
+    ListGrid grid(2, 5);
+    grid.SetRows(257);
+    Fill(grid);
+    QSignalSpy cells(grid.model(), &QAbstractItemModel::dataChanged);
+    QSignalSpy headers(grid.model(), &QAbstractItemModel::headerDataChanged);
+
+    Fill(grid);
+    EXPECT_EQ(cells.count(), 0);
+    EXPECT_EQ(headers.count(), 0);
+
+    // A drag moves one point: the refill gives its row a new x and y, every other cell its old
+    // text.
+    for (int r = 1; r < grid.Rows(); ++r) {
+        for (int c = 0; c < grid.Cols(); ++c) {
+            const bool moved = r == 42 && (c == 1 || c == 2);
+            grid.SetTextMatrix(r, c, moved ? "moved " + std::to_string(c) : CellName(r, c));
+        }
+    }
+    ASSERT_EQ(cells.count(), 2);
+    for (const QList<QVariant>& change : cells) {
+        const auto from = change[0].value<QModelIndex>(), to = change[1].value<QModelIndex>();
+        EXPECT_EQ(from, to);
+        EXPECT_EQ(from.row(), 41);
+    }
+    EXPECT_EQ(grid.TextMatrix(42, 2), "moved 2");
+    EXPECT_EQ(headers.count(), 0);
+
+    grid.SetTextMatrix(0, 3, "Z");
+    grid.SetTextMatrix(9, 0, "nine");
+    ASSERT_EQ(headers.count(), 2);
+    EXPECT_EQ(headers[0][0].value<Qt::Orientation>(), Qt::Horizontal);
+    EXPECT_EQ(headers[0][1].toInt(), 2);
+    EXPECT_EQ(headers[1][0].value<Qt::Orientation>(), Qt::Vertical);
+    EXPECT_EQ(headers[1][1].toInt(), 8);
+}
+
+}  // namespace
+}  // namespace ostrane

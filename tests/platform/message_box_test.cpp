@@ -1,0 +1,104 @@
+// The message box, answered from inside its own event loop, and the application's settings
+// that it depends on.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+
+#include "message_box.h"
+#include "modal_answer.h"
+
+namespace ostrane {
+namespace {
+
+using testing::ModalAnswer;
+using testing::Named;
+
+struct Seen {
+    QString title, text;
+    QMessageBox::StandardButtons buttons;
+    QAbstractButton* preferred = nullptr;
+    QAbstractButton* yes = nullptr;
+    QMessageBox::Icon icon = QMessageBox::Warning;
+};
+
+Seen Look(QMessageBox* box) {
+    return {box->windowTitle(),
+            box->text(),
+            box->standardButtons(),
+            box->defaultButton(),
+            box->button(QMessageBox::Yes),
+            box->icon()};
+}
+
+TEST(MessageBox, ShowHasOneOkButtonAndTheApplicationsTitle) {
+    Seen seen;
+    ModalAnswer answer(Named("msgbox"), [&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        seen = Look(box);
+        box->button(QMessageBox::Ok)->click();
+    });
+    MessageBox(nullptr).Show("The file <x> could not be read.");
+    EXPECT_TRUE(answer.answered());
+    EXPECT_EQ(seen.title, "Ostrane");
+    EXPECT_EQ(seen.text, "The file <x> could not be read.");
+    EXPECT_EQ(seen.buttons, QMessageBox::Ok);
+    EXPECT_EQ(seen.icon, QMessageBox::NoIcon);
+}
+
+TEST(MessageBox, AskYesNoOffersYesFirstAndReportsTheAnswer) {
+    struct Case {
+        const char* what;
+        std::function<void(QMessageBox*)> answer;
+        bool want;
+    } cases[] = {
+        {"Yes clicked", [](QMessageBox* b) { b->button(QMessageBox::Yes)->click(); }, true},
+        {"No clicked", [](QMessageBox* b) { b->button(QMessageBox::No)->click(); }, false},
+        {"Return takes the default", [](QMessageBox* b) { QTest::keyClick(b, Qt::Key_Return); },
+         true},
+        {"Escape is No", [](QMessageBox* b) { QTest::keyClick(b, Qt::Key_Escape); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Seen seen;
+        ModalAnswer answer(Named("msgbox"), [&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            seen = Look(box);
+            c.answer(box);
+        });
+        const bool yes = MessageBox(nullptr).AskYesNo("Delete point 3?");
+        EXPECT_TRUE(answer.answered());
+        EXPECT_EQ(yes, c.want);
+        EXPECT_EQ(seen.title, "Ostrane");
+        EXPECT_EQ(seen.text, "Delete point 3?");
+        EXPECT_EQ(seen.buttons, QMessageBox::Yes | QMessageBox::No);
+        EXPECT_NE(seen.yes, nullptr);
+        EXPECT_EQ(seen.preferred, seen.yes);
+    }
+}
+
+TEST(MessageBox, TheBoxSitsOnItsOwner) {
+    QWidget owner;
+    QWidget* parent = nullptr;
+    ModalAnswer answer(Named("msgbox"), [&](QWidget* w) {
+        parent = w->parentWidget();
+        qobject_cast<QMessageBox*>(w)->button(QMessageBox::Ok)->click();
+    });
+    MessageBox(&owner).Show("Too many points.");
+    EXPECT_TRUE(answer.answered());
+    EXPECT_EQ(parent, &owner);
+}
+
+TEST(ApplicationSetup, NamesTheApplicationAndUsesQtsOwnDialogs) {
+    EXPECT_EQ(QApplication::applicationName(), "Ostrane");
+    EXPECT_EQ(QApplication::applicationDisplayName(), "Ostrane");
+    EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs));
+}
+
+}  // namespace
+}  // namespace ostrane
