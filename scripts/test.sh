@@ -2,7 +2,8 @@
 # Builds everything and runs every test: the unit tests, the same core tests under
 # AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded fuzzing run of the reader.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
-install_missing "${EDITOR_PACKAGES[@]}" clang libclang-rt-14-dev xvfb xauth xdotool
+install_missing "${EDITOR_PACKAGES[@]}" clang libclang-rt-14-dev xvfb xauth xdotool \
+    imagemagick qt6-qpa-plugins desktop-file-utils
 
 FUZZ_SECONDS="${FUZZ_SECONDS:-60}"
 
