@@ -62,8 +62,11 @@ class EditingTest : public MainWindowTest {
             grid->visualRect(grid->model()->index(row - 1, 0)));
     }
 
+    // A real double click, delivered through the window as the platform delivers it: press,
+    // release, double click, release.
     void DoubleClick(ListGrid* grid, int row) {
-        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, CellCentre(grid, row, 1));
+        const QPoint at = grid->viewport()->mapTo(window.get(), CellCentre(grid, row, 1));
+        QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, at);
     }
 
     std::unique_ptr<Airfield> expected;
