@@ -9,13 +9,13 @@ FUZZ_SECONDS="${FUZZ_SECONDS:-60}"
 
 echo "== Unit tests"
 build_editor -DOSTRANE_WERROR=ON
-QT_QPA_PLATFORM=offscreen ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS"
+QT_QPA_PLATFORM=offscreen ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" | tee "$BUILD/unit.log"
 
 echo "== Core tests with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S "$ROOT" -B "$BUILD/sanitize" -DCMAKE_BUILD_TYPE=Debug -DOSTRANE_CORE_ONLY=ON \
     -DOSTRANE_WERROR=ON -DOSTRANE_SANITIZE=address,undefined >/dev/null
 cmake --build "$BUILD/sanitize" -j "$JOBS"
-ctest --test-dir "$BUILD/sanitize" --output-on-failure -j "$JOBS"
+ctest --test-dir "$BUILD/sanitize" --output-on-failure -j "$JOBS" | tee "$BUILD/sanitize/unit.log"
 
 echo "== Fuzzing the reader for ${FUZZ_SECONDS} s"
 CXX=clang++ cmake -S "$ROOT" -B "$BUILD/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -24,5 +24,8 @@ cmake --build "$BUILD/fuzz" -j "$JOBS"
 "$ROOT/fuzz/run_fuzz.sh" "$BUILD/fuzz" "$FUZZ_SECONDS"
 
 # Every step above stops the script on a failure, so reaching here means all of it passed.
-count() { ctest --test-dir "$1" -N | sed -n 's/^Total Tests: //p'; }
-echo "tests: $(($(count "$BUILD") + $(count "$BUILD/sanitize") + 1)) passed, 0 failed"
+ran() { sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$1"; }
+skipped() { grep -c '(Skipped)' "$1" || true; }
+total=$(($(ran "$BUILD/unit.log") + $(ran "$BUILD/sanitize/unit.log") + 1))
+skips=$(($(skipped "$BUILD/unit.log") + $(skipped "$BUILD/sanitize/unit.log")))
+echo "tests: $((total - skips)) passed, 0 failed, $skips skipped"
