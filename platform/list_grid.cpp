@@ -13,13 +13,14 @@
 #include <cmath>
 #include <vector>
 
+#include "twips.h"
+
 namespace ostrane {
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
 // Columns that no caller sizes get 975 twips, so the five point columns fit the grid's width.
-constexpr int kDefaultColumnPixels = 65;
+constexpr int kDefaultColumnPixels = Px(975);
 
 // Cells are painted plainly: the highlight comes from the model, and Qt's focus frame and hover
 // marks would name a current cell that the grid does not have.
@@ -234,7 +235,7 @@ int ListGrid::Cols() const {
 
 void ListGrid::SetColWidth(int col, int twips) {
     if (col < 0 || col >= Cols() || twips < 0) return;
-    const int pixels = static_cast<int>(std::lround(static_cast<double>(twips) / kTwipsPerPixel));
+    const int pixels = Px(twips);
     if (col == 0) {
         verticalHeader()->setFixedWidth(pixels);
     } else {

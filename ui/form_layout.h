@@ -1,18 +1,13 @@
-// Placing controls at their design positions, given in twips (15 twips to a pixel at 96 dots
-// per inch), and the forms' font.
+// Placing controls at their design positions, given in twips, and the forms' font.
 #pragma once
 
 #include <QFont>
 #include <QRect>
 #include <QWidget>
 
+#include "twips.h"
+
 namespace ostrane {
-
-constexpr int kTwipsPerPixel = 15;
-
-constexpr int Px(int twips) {
-    return twips / kTwipsPerPixel;
-}
 
 inline QRect TwipRect(int left, int top, int width, int height) {
     return QRect(Px(left), Px(top), Px(width), Px(height));
