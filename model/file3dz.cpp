@@ -106,23 +106,25 @@ float ReadSingle(ByteReader& in) {
     return value;
 }
 
-void WriteSingle(ByteWriter& out, float value) {
-    const uint32_t bits = std::bit_cast<uint32_t>(value);
-    const uint8_t block[4] = {static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8),
-                              static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 24)};
-    out.PutBlock4(block);
+// Stores one field into claimed output, little-endian as the reader takes it, and returns the
+// place after it.
+uint8_t* StoreLong(uint8_t* at, uint32_t bits) {
+    at[0] = static_cast<uint8_t>(bits);
+    at[1] = static_cast<uint8_t>(bits >> 8);
+    at[2] = static_cast<uint8_t>(bits >> 16);
+    at[3] = static_cast<uint8_t>(bits >> 24);
+    return at + 4;
 }
 
-void WriteLong(ByteWriter& out, int32_t value) {
-    const auto bits = static_cast<uint32_t>(value);
-    for (int shift = 0; shift < 32; shift += 8)
-        Writebyte(out, static_cast<uint8_t>(bits >> shift));
-}
-
-void WriteShort(ByteWriter& out, int16_t value) {
+uint8_t* StoreShort(uint8_t* at, int16_t value) {
     const auto bits = static_cast<uint16_t>(value);
-    Writebyte(out, static_cast<uint8_t>(bits));
-    Writebyte(out, static_cast<uint8_t>(bits >> 8));
+    at[0] = static_cast<uint8_t>(bits);
+    at[1] = static_cast<uint8_t>(bits >> 8);
+    return at + 2;
+}
+
+uint8_t* StoreSingle(uint8_t* at, float value) {
+    return StoreLong(at, std::bit_cast<uint32_t>(value));
 }
 
 // A character is named by its code point, which reads the same whatever the message box's font.
@@ -209,26 +211,36 @@ FileError WriteAirfield(const Airfield& airfield, std::vector<uint8_t>& out) {
         return sec + " contains the character " + CodePointName(problem->character) +
                ", which has no single-byte code in an airfield file.";
     }
-    out.clear();
-    ByteWriter file(out);
-    WriteLong(file, airfield.numsections);
+    std::size_t size = kCountBytes;
     for (int i = 0; i < numsections; ++i) {
         const SectionRec& sec = airfield.sections[i];
-        for (char c : names[i])
-            Writebyte(file, static_cast<uint8_t>(c));
-        for (std::size_t n = names[i].size(); n < kNameFieldBytes; ++n)
-            Writebyte(file, 0);
-        WriteLong(file, sec.numpoints);
+        size += kNameFieldBytes + 2 * kCountBytes +
+                static_cast<std::size_t>(sec.numpoints) * kPointRecordBytes +
+                static_cast<std::size_t>(sec.numelements) * kElementRecordBytes;
+    }
+    // Claimed zero-filled, which pads every name field.
+    out.clear();
+    ByteWriter file(out);
+    uint8_t* at = StoreLong(file.Claim(size), static_cast<uint32_t>(airfield.numsections));
+    for (int i = 0; i < numsections; ++i) {
+        const SectionRec& sec = airfield.sections[i];
+        std::memcpy(at, names[i].data(), names[i].size());
+        at += kNameFieldBytes;
+        at = StoreLong(at, static_cast<uint32_t>(sec.numpoints));
         for (int k = 0; k < sec.numpoints; ++k) {
             const PointRec& pt = sec.points[k];
-            for (float f : {pt.y, pt.z, pt.x, pt.u, pt.v})
-                WriteSingle(file, f);
+            at = StoreSingle(at, pt.y);
+            at = StoreSingle(at, pt.z);
+            at = StoreSingle(at, pt.x);
+            at = StoreSingle(at, pt.u);
+            at = StoreSingle(at, pt.v);
         }
-        WriteLong(file, sec.numelements);
+        at = StoreLong(at, static_cast<uint32_t>(sec.numelements));
         for (int k = 0; k < sec.numelements; ++k) {
             const ElementRec& el = sec.elements[k];
-            for (int16_t p : {el.p1, el.p2, el.p3})
-                WriteShort(file, p);
+            at = StoreShort(at, el.p1);
+            at = StoreShort(at, el.p2);
+            at = StoreShort(at, el.p3);
         }
     }
     return std::nullopt;

@@ -42,7 +42,13 @@ class ByteWriter {
   public:
     explicit ByteWriter(std::vector<uint8_t>& out) : out_(out) {}
     void Put(uint8_t b) { out_.push_back(b); }
-    void PutBlock4(const uint8_t (&block)[4]) { out_.insert(out_.end(), block, block + 4); }
+    // The next n bytes of the output, zero until stored into. The writer claims a whole file's
+    // room at once and stores each field in place, many times faster than a byte at a time.
+    uint8_t* Claim(std::size_t n) {
+        const std::size_t at = out_.size();
+        out_.resize(at + n);
+        return out_.data() + at;
+    }
 
   private:
     std::vector<uint8_t>& out_;

@@ -1,18 +1,12 @@
 #include "numbers.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace ostrane {
-
-double RoundHalfEven(double value) {
-    double lower = std::floor(value);
-    double diff = value - lower;
-    if (diff < 0.5) return lower;
-    if (diff > 0.5) return lower + 1.0;
-    return std::fmod(lower, 2.0) == 0.0 ? lower : lower + 1.0;
-}
 
 std::optional<int16_t> RoundToInt16(double value) {
     double r = RoundHalfEven(value);
@@ -46,6 +40,74 @@ unsigned FormatSignificant7(T value, char* buf, std::size_t size) {
     return static_cast<unsigned>(res.ptr - buf);
 }
 
+// The text of FormatSignificant7 for the magnitudes that show without an exponent, 0.0001 up
+// to 9999999, worked out exactly from the float's own bits: the value is m / 2^shift, so
+// m x 10^p for the right power p, shifted and rounded half to even, gives the seven digits.
+// The grids show hundreds of coordinates on every redraw, and this is several times faster
+// than the general conversion. False, writing nothing, for every other value.
+bool FormatPlainSignificant7(float value, char* buf, unsigned& len) {
+    static constexpr uint64_t kPow10[] = {1,         10,         100,         1000,
+                                          10000,     100000,     1000000,     10000000,
+                                          100000000, 1000000000, 10000000000, 100000000000};
+    const auto bits = std::bit_cast<uint32_t>(value);
+    const int biased = static_cast<int>(bits >> 23 & 0xFF);
+    // 2^-14 < 0.0001 and 1E+07 < 2^24: outside these binades no value shows plainly.
+    if (biased < 127 - 14 || biased > 127 + 23) return false;
+    const uint64_t m = (bits & 0x7FFFFF) | 0x800000;
+    const int shift = 150 - biased;  // 0 to 37
+    // The decimal exponent is floor(e log10 2) or one more, e being the binary exponent.
+    int exp10 = ((biased - 127) * 1233) >> 12;
+    uint64_t digits = (m * kPow10[6 - exp10]) >> shift;
+    if (digits >= kPow10[7]) ++exp10;
+    if (exp10 < -4 || exp10 > 6) return false;
+    const uint64_t scaled = m * kPow10[6 - exp10];
+    digits = scaled >> shift;
+    if (shift > 0) {
+        const uint64_t rest = scaled & ((uint64_t{1} << shift) - 1);
+        const uint64_t half = uint64_t{1} << (shift - 1);
+        if (rest > half || (rest == half && (digits & 1) != 0)) ++digits;
+    }
+    if (digits == kPow10[7]) {  // rounded up to the next power of ten
+        digits = kPow10[6];
+        if (++exp10 > 6) return false;
+    }
+    // Seven digits: one, then three pairs.
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    const auto low = static_cast<unsigned>(digits % 10000);
+    const auto high = static_cast<unsigned>(digits / 10000);
+    char d[7];
+    d[0] = static_cast<char>('0' + high / 100);
+    std::memcpy(d + 1, kPairs + 2 * (high % 100), 2);
+    std::memcpy(d + 3, kPairs + 2 * (low / 100), 2);
+    std::memcpy(d + 5, kPairs + 2 * (low % 100), 2);
+    int used = 7;
+    while (used > 1 && used > exp10 + 1 && d[used - 1] == '0')
+        --used;
+    char* out = buf;
+    if (bits >> 31) *out++ = '-';
+    if (exp10 < 0) {
+        *out++ = '0';
+        *out++ = '.';
+        for (int i = exp10 + 1; i < 0; ++i)
+            *out++ = '0';
+        for (int i = 0; i < used; ++i)
+            *out++ = d[i];
+    } else {
+        for (int i = 0; i <= exp10; ++i)
+            *out++ = d[i];
+        if (used > exp10 + 1) {
+            *out++ = '.';
+            for (int i = exp10 + 1; i < used; ++i)
+                *out++ = d[i];
+        }
+    }
+    len = static_cast<unsigned>(out - buf);
+    return true;
+}
+
 }  // namespace
 
 NumberText FormatInt(int64_t value) {
@@ -57,7 +119,8 @@ NumberText FormatInt(int64_t value) {
 
 NumberText FormatFloat(float value) {
     NumberText t;
-    if (!FormatNonFinite(value, t.buf_, t.len_)) {
+    if (!FormatPlainSignificant7(value, t.buf_, t.len_) &&
+        !FormatNonFinite(value, t.buf_, t.len_)) {
         t.len_ = FormatSignificant7(value, t.buf_, sizeof t.buf_);
     }
     return t;

@@ -1,6 +1,7 @@
 // The editor's one rounding rule and its one way of turning numbers into text.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,7 +10,19 @@
 namespace ostrane {
 
 // Rounds to the nearest whole number, halves to the even neighbour (2.5 -> 2, 3.5 -> 4, -0.5 -> 0).
-double RoundHalfEven(double value);
+// Inline and without branches on the fraction, which is as good as random: every plan view
+// transform rounds twice, and mispredicted branches cost more than the arithmetic.
+inline double RoundHalfEven(double value) {
+    // From 2^52 up every double is whole, and NaN and the infinities stay as they are; below,
+    // the whole part fits in 64 bits, whose lowest bit tells an odd neighbour.
+    if (!(std::fabs(value) < 0x1p52) || value == 0.0) return value;
+    auto whole = static_cast<int64_t>(value);             // towards zero
+    whole -= static_cast<double>(whole) > value ? 1 : 0;  // down to the floor
+    const double lower = static_cast<double>(whole);
+    const double diff = value - lower;
+    const bool up = (diff > 0.5) | ((diff == 0.5) & ((whole & 1) != 0));
+    return lower + static_cast<double>(up);
+}
 
 // RoundHalfEven into a signed 16-bit number, or nothing when the result lies outside its range
 // or the value is not a number.
