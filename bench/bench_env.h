@@ -1,0 +1,61 @@
+// What every benchmark case works on: the real main window with the full airfield loaded
+// through its own load command, the straightforward Qt way beside it, and the file's bytes.
+#pragma once
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+#include <QPointF>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "airfield.h"
+#include "frm_main.h"
+#include "qt_way.h"
+
+namespace ostrane::bench {
+
+struct BenchEnv {
+    std::unique_ptr<Airfield> field;  // the airfield as made, to restore between cases
+    std::vector<uint8_t> file;        // its bytes as a .3dz file
+    std::unique_ptr<frm_main> window;
+    std::unique_ptr<QtWayWindow> qt_way;
+    std::unique_ptr<Airfield> qt_way_field;
+    EditorState qt_way_state;
+
+    // Puts the editor and the Qt way back to the airfield just loaded, section 1 drawn and
+    // painted, no drag under way.
+    void Restore();
+};
+
+// Set up by main before any case runs.
+BenchEnv& Env();
+
+// Handles what one step left pending, as the event loop would straight after it: passes over
+// the event queue until one finds nothing to do, so that a repaint asked for from within a pass
+// is painted too.
+void ProcessPending();
+
+// The same, a few times over, after a case's setup.
+void Settle();
+
+// A real mouse event at a position with a fraction, sent to the widget as the window system
+// would deliver it.
+void SendMouse(QWidget* w, QEvent::Type type, QPointF pos);
+
+// Counts the paint events that reach the watched widgets.
+class PaintCounter : public QObject {
+  public:
+    explicit PaintCounter(std::initializer_list<QWidget*> watched);
+    ~PaintCounter() override;
+    int64_t count = 0;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    std::vector<QWidget*> watched_;
+};
+
+}  // namespace ostrane::bench

@@ -1,0 +1,202 @@
+// Runs the benchmark cases on the offscreen platform. --smoke runs each case once, briefly, to
+// show that it still works; it reports times but judges none.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "app_setup.h"
+#include "bench_env.h"
+#include "file3dz.h"
+#include "file_dialog.h"
+#include "full_airfield.h"
+#include "message_box.h"
+#include "transform.h"
+
+namespace ostrane::bench {
+
+namespace {
+
+BenchEnv* env = nullptr;
+
+// The open dialog confirms the one file the benchmark wrote.
+class FixedDialog : public CommonDialog {
+  public:
+    explicit FixedDialog(std::string path) : path_(std::move(path)) {}
+    bool ShowOpen() override {
+        FileName = path_;
+        return true;
+    }
+    bool ShowSave() override { return false; }
+
+  private:
+    std::string path_;
+};
+
+// A message box only appears when something went wrong; the run then stops.
+class FailingMessageBox : public MessageBox {
+  public:
+    void Show(const std::string& text) override {
+        std::fprintf(stderr, "unexpected message: %s\n", text.c_str());
+        std::exit(2);
+    }
+    bool AskYesNo(const std::string& text) override {
+        Show(text);
+        return false;
+    }
+};
+
+// Resident memory of this process, from the kernel's own account, in KiB; -1 if unknown.
+long ResidentKib() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+// Fails the run when a case reports an error, so that the smoke test catches a broken case.
+class CheckingReporter : public benchmark::ConsoleReporter {
+  public:
+    bool failed = false;
+    void ReportRuns(const std::vector<Run>& reports) override {
+        for (const Run& run : reports) {
+            if (run.error_occurred) failed = true;
+        }
+        ConsoleReporter::ReportRuns(reports);
+    }
+};
+
+}  // namespace
+
+BenchEnv& Env() {
+    return *env;
+}
+
+void ProcessPending() {
+    // With a time limit, processEvents passes over the queue until a pass finds nothing.
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 1000);
+}
+
+void Settle() {
+    for (int i = 0; i < 4; ++i)
+        ProcessPending();
+}
+
+void SendMouse(QWidget* w, QEvent::Type type, QPointF pos) {
+    const Qt::MouseButton changed = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+    QMouseEvent event(type, pos, w->mapToGlobal(pos), changed, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &event);
+}
+
+PaintCounter::PaintCounter(std::initializer_list<QWidget*> watched) : watched_(watched) {
+    for (QWidget* w : watched_)
+        w->installEventFilter(this);
+}
+
+PaintCounter::~PaintCounter() {
+    for (QWidget* w : watched_)
+        w->removeEventFilter(this);
+}
+
+bool PaintCounter::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint) ++count;
+    return QObject::eventFilter(watched, event);
+}
+
+void BenchEnv::Restore() {
+    window->state.dragpt = window->state.dragpt2 = -1;
+    window->airfield = *field;
+    window->DrawAirfield(window->state.currsec);
+    *qt_way_field = *field;
+    ostrane::DrawAirfield(*qt_way_field, qt_way_state, 0, *qt_way);
+    Settle();
+}
+
+}  // namespace ostrane::bench
+
+int main(int argc, char** argv) {
+    using namespace ostrane;
+    using namespace ostrane::bench;
+
+    std::vector<char*> args(argv, argv + argc);
+    static char brief[] = "--benchmark_min_time=0.0005";
+    static char once[] = "--benchmark_repetitions=1";
+    for (auto it = args.begin(); it != args.end(); ++it) {
+        if (std::strcmp(*it, "--smoke") == 0) {
+            *it = brief;
+            args.push_back(once);
+            break;
+        }
+    }
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    PrepareApplication();
+    QApplication app(count, args.data());
+    SetUpApplication(app);
+
+    BenchEnv bench_env;
+    env = &bench_env;
+    bench_env.field = MakeFullAirfield();
+    if (auto error = WriteAirfield(*bench_env.field, bench_env.file)) {
+        std::fprintf(stderr, "cannot write the full airfield: %s\n", error->c_str());
+        return 2;
+    }
+
+    // The editor loads the file through its own load command, as a user would.
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("full.3dz")).toStdString();
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bench_env.file.data()),
+                  static_cast<std::streamsize>(bench_env.file.size()));
+    }
+    bench_env.window = std::make_unique<frm_main>(std::make_unique<FixedDialog>(path),
+                                                  std::make_unique<FailingMessageBox>());
+    frm_main& window = *bench_env.window;
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        std::fprintf(stderr, "the main window did not show\n");
+        return 2;
+    }
+    benchmark::AddCustomContext("vmrss_kib_before_load", std::to_string(ResidentKib()));
+    window.cmd_Load->click();
+    Settle();
+    if (window.airfield.numsections != kMaxSections) {
+        std::fprintf(stderr, "the full airfield did not load\n");
+        return 2;
+    }
+    benchmark::AddCustomContext("file_bytes", std::to_string(bench_env.file.size()));
+    benchmark::AddCustomContext("vmrss_kib_after_full_load", std::to_string(ResidentKib()));
+
+    // The Qt way beside it, in the view a load opens with.
+    bench_env.qt_way = std::make_unique<QtWayWindow>();
+    bench_env.qt_way->show();
+    if (!QTest::qWaitForWindowExposed(bench_env.qt_way.get())) {
+        std::fprintf(stderr, "the Qt way's window did not show\n");
+        return 2;
+    }
+    bench_env.qt_way_field = std::make_unique<Airfield>(*bench_env.field);
+    bench_env.qt_way_state = window.state;
+    bench_env.Restore();
+
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 2;
+    CheckingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return reporter.failed ? 1 : 0;
+}

@@ -1,0 +1,347 @@
+// The editor's own work through the real main window, each beside the straightforward Qt way
+// doing the same and the bare work no way can avoid.
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+
+#include "bench_env.h"
+#include "drawing_surface.h"
+#include "full_airfield.h"
+#include "list_grid.h"
+#include "numbers.h"
+#include "transform.h"
+
+namespace ostrane::bench {
+
+namespace {
+
+// The dragged vertex lies amid section 1; its two coincident points move together.
+constexpr int kDragPoint = UpperPoint(8, 4);
+// The cursor alternates between two spots near the vertex, so that every move changes the
+// point's coordinates and with them its grid texts.
+constexpr QPointF kMoveA(1.25, 0.5);
+constexpr QPointF kMoveB(-0.75, -1.25);
+
+SurfacePoint SurfaceOf(const PointRec& p, const EditorState& st, const SurfaceControl& s) {
+    return *WorldToSurface(p.x, p.y, st.zoom, st.xorigin, st.yorigin, s.ScaleWidth(),
+                           s.ScaleHeight());
+}
+
+// One step of each case, kept out of line so that a profiler can single it out
+// (valgrind --tool=callgrind --toggle-collect='*Step*').
+[[gnu::noinline]] void EditorDragStep(frm_main& w, QPointF pos) {
+    SendMouse(w.pic_airfield, QEvent::MouseMove, pos);
+    ProcessPending();
+}
+
+[[gnu::noinline]] void QtWayDragStep(BenchEnv& e, QPointF pos) {
+    QtWayWindow& q = *e.qt_way;
+    const EditorState& st = e.qt_way_state;
+    SectionRec& sec = e.qt_way_field->sections[st.currsec];
+    const WorldPoint wp =
+        SurfaceToWorld(static_cast<float>(pos.x()), static_cast<float>(pos.y()), st.zoom,
+                       st.xorigin, st.yorigin, q.surface->ScaleWidth(), q.surface->ScaleHeight());
+    for (int p : {kDragPoint, kDragPoint + 1}) {
+        sec.points[p].x = wp.x;
+        sec.points[p].y = wp.y;
+    }
+    ostrane::DrawAirfield(*e.qt_way_field, st, st.currsec, q);
+    ProcessPending();
+}
+
+[[gnu::noinline]] void EditorRedrawStep(frm_main& w, int secnum, bool paint) {
+    w.DrawAirfield(secnum);
+    if (paint) ProcessPending();
+}
+
+[[gnu::noinline]] void QtWayRedrawStep(BenchEnv& e, int secnum) {
+    ostrane::DrawAirfield(*e.qt_way_field, e.qt_way_state, secnum, *e.qt_way);
+    ProcessPending();
+}
+
+void ReportPaints(benchmark::State& state, const PaintCounter& surface, const PaintCounter& grid,
+                  bool painted) {
+    state.counters["surface_paints"] =
+        benchmark::Counter(static_cast<double>(surface.count), benchmark::Counter::kAvgIterations);
+    state.counters["grid_paints"] =
+        benchmark::Counter(static_cast<double>(grid.count), benchmark::Counter::kAvgIterations);
+    if (painted && surface.count < state.iterations()) {
+        state.SkipWithError("the surface was not repainted on every iteration");
+    }
+}
+
+void BM_DragStep_Editor(benchmark::State& state) {
+    BenchEnv& e = Env();
+    e.Restore();
+    frm_main& w = *e.window;
+    const PointRec grabbed = w.airfield.sections[w.state.currsec].points[kDragPoint];
+    const SurfacePoint at = SurfaceOf(grabbed, w.state, *w.pic_airfield);
+    const QPointF centre(at.x, at.y);
+    SendMouse(w.pic_airfield, QEvent::MouseButtonPress, centre);
+    Settle();
+    if (w.state.dragpt != kDragPoint || w.state.dragpt2 != kDragPoint + 1) {
+        state.SkipWithError("the press did not pick the vertex's two points");
+        return;
+    }
+    PaintCounter surface({w.pic_airfield});
+    PaintCounter grid({w.flx_points->viewport()});
+    bool flip = false;
+    for (auto _ : state) {
+        EditorDragStep(w, centre + ((flip = !flip) ? kMoveA : kMoveB));
+    }
+    SendMouse(w.pic_airfield, QEvent::MouseButtonRelease, centre);
+    const PointRec& moved = w.airfield.sections[w.state.currsec].points[kDragPoint];
+    if (moved.x == grabbed.x ||
+        w.flx_points->TextMatrix(kDragPoint + 1, 1) != FormatFloat(moved.x).str()) {
+        state.SkipWithError("the drag did not move the point and its grid text");
+    }
+    ReportPaints(state, surface, grid, true);
+    if (grid.count < state.iterations()) state.SkipWithError("the grid did not repaint a move");
+}
+
+// The same drag step done the straightforward way: the handler's work on the model, then the
+// same redraw through QPainter and QTableWidget, painted.
+void BM_DragStep_QtWay(benchmark::State& state) {
+    BenchEnv& e = Env();
+    e.Restore();
+    QtWayWindow& q = *e.qt_way;
+    const EditorState& st = e.qt_way_state;
+    const SurfacePoint at =
+        SurfaceOf(e.qt_way_field->sections[st.currsec].points[kDragPoint], st, *q.surface);
+    const QPointF centre(at.x, at.y);
+    q.points->SetRow(kDragPoint + 1);
+    q.points->SetTopRow(kDragPoint + 1);
+    Settle();
+    PaintCounter surface({q.surface});
+    PaintCounter grid({q.points->viewport()});
+    bool flip = false;
+    for (auto _ : state) {
+        QtWayDragStep(e, centre + ((flip = !flip) ? kMoveA : kMoveB));
+    }
+    ReportPaints(state, surface, grid, true);
+}
+
+void BM_SingleRedraw_Editor(benchmark::State& state) {
+    BenchEnv& e = Env();
+    e.Restore();
+    frm_main& w = *e.window;
+    for (auto _ : state) {
+        EditorRedrawStep(w, w.state.currsec, false);
+    }
+    Settle();
+}
+
+// The painted redraws move the view by a pixel and back on alternate steps, as a pan does, so
+// that every step has something to repaint even for a surface that repaints only changes.
+class Nudge {
+  public:
+    explicit Nudge(EditorState& st) : st_(st), xorigin_(st.xorigin) {}
+    ~Nudge() { st_.xorigin = xorigin_; }
+    void Next() { st_.xorigin = static_cast<int16_t>(xorigin_ + ((odd_ = !odd_) ? 1 : 0)); }
+
+  private:
+    EditorState& st_;
+    int16_t xorigin_;
+    bool odd_ = false;
+};
+
+void BM_SingleRedrawPainted_Editor(benchmark::State& state) {
+    BenchEnv& e = Env();
+    e.Restore();
+    frm_main& w = *e.window;
+    PaintCounter surface({w.pic_airfield});
+    PaintCounter grid({w.flx_points->viewport(), w.flx_elements->viewport()});
+    Nudge nudge(w.state);
+    for (auto _ : state) {
+        nudge.Next();
+        EditorRedrawStep(w, w.state.currsec, true);
+    }
+    ReportPaints(state, surface, grid, true);
+}
+
+void BM_SingleRedrawPainted_QtWay(benchmark::State& state) {
+    BenchEnv& e = Env();
+    e.Restore();
+    QtWayWindow& q = *e.qt_way;
+    PaintCounter surface({q.surface});
+    PaintCounter grid({q.points->viewport(), q.elements->viewport()});
+    Nudge nudge(e.qt_way_state);
+    for (auto _ : state) {
+        nudge.Next();
+        QtWayRedrawStep(e, e.qt_way_state.currsec);
+    }
+    ReportPaints(state, surface, grid, true);
+}
+
+void BM_AllSections_Editor(benchmark::State& state) {
+    BenchEnv& e = Env();
+    e.Restore();
+    frm_main& w = *e.window;
+    w.DrawAirfield(-1);
+    Settle();
+    for (auto _ : state) {
+        EditorRedrawStep(w, -1, false);
+    }
+    Settle();
+}
+
+void BM_AllSectionsPainted_Editor(benchmark::State& state) {
+    BenchEnv& e = Env();
+    e.Restore();
+    frm_main& w = *e.window;
+    w.DrawAirfield(-1);
+    Settle();
+    PaintCounter surface({w.pic_airfield});
+    PaintCounter grid({w.flx_points->viewport(), w.flx_elements->viewport()});
+    Nudge nudge(w.state);
+    for (auto _ : state) {
+        nudge.Next();
+        EditorRedrawStep(w, -1, true);
+    }
+    ReportPaints(state, surface, grid, true);
+}
+
+void BM_AllSectionsPainted_QtWay(benchmark::State& state) {
+    BenchEnv& e = Env();
+    e.Restore();
+    QtWayWindow& q = *e.qt_way;
+    ostrane::DrawAirfield(*e.qt_way_field, e.qt_way_state, -1, q);
+    Settle();
+    PaintCounter surface({q.surface});
+    PaintCounter grid({q.points->viewport(), q.elements->viewport()});
+    Nudge nudge(e.qt_way_state);
+    for (auto _ : state) {
+        nudge.Next();
+        QtWayRedrawStep(e, -1);
+    }
+    ReportPaints(state, surface, grid, true);
+}
+
+// Controls that take every call and do nothing, so that the plan view's own share of a redraw
+// shows: the transforms, the number texts and the calls themselves.
+class IdleSurface : public SurfaceControl {
+  public:
+    int64_t calls = 0;
+    void Cls() override { ++calls; }
+    void SetDrawWidth(int16_t) override { ++calls; }
+    void Circle(float, float, float, Colour) override { ++calls; }
+    void Line(float, float, float, float, Colour) override { ++calls; }
+    float ScaleWidth() const override { return 625; }
+    float ScaleHeight() const override { return 625; }
+    bool Enabled() const override { return true; }
+    void SetEnabled(bool) override {}
+};
+
+class IdleGrid : public GridControl {
+  public:
+    explicit IdleGrid(int cols) : cols_(cols) {}
+    int64_t cells = 0;
+    int Rows() const override { return rows_; }
+    void SetRows(int rows) override { rows_ = rows; }
+    int Cols() const override { return cols_; }
+    void SetColWidth(int, int) override {}
+    std::string TextMatrix(int, int) const override { return {}; }
+    void SetTextMatrix(int, int, std::string_view text) override {
+        cells += static_cast<int64_t>(text.size());
+    }
+    int Row() const override { return 1; }
+    void SetRow(int) override {}
+    int RowSel() const override { return 1; }
+    void SetRowSel(int) override {}
+    int ColSel() const override { return 1; }
+    void SetColSel(int) override {}
+    int TopRow() const override { return 1; }
+    void SetTopRow(int) override {}
+    bool Enabled() const override { return true; }
+    void SetEnabled(bool) override {}
+
+  private:
+    int rows_ = 2;
+    int cols_;
+};
+
+class IdleControls : public PlanViewControls {
+  public:
+    IdleSurface surface;
+    IdleGrid points{5}, elements{4};
+    SurfaceControl& Surface() override { return surface; }
+    GridControl& PointsGrid() override { return points; }
+    GridControl& ElementsGrid() override { return elements; }
+    void SetTextureText(std::string_view) override {}
+    void SetPointsText(std::string_view) override {}
+    void SetElementsText(std::string_view) override {}
+    bool ShowPoints() override { return true; }
+};
+
+void PlanViewAlone(benchmark::State& state, int secnum) {
+    BenchEnv& e = Env();
+    IdleControls idle;
+    for (auto _ : state) {
+        ostrane::DrawAirfield(*e.field, e.window->state, secnum, idle);
+    }
+    benchmark::DoNotOptimize(idle.surface.calls + idle.points.cells + idle.elements.cells);
+    if (idle.surface.calls == 0) state.SkipWithError("the plan view drew nothing");
+}
+
+void BM_SingleRedraw_PlanViewAlone(benchmark::State& state) {
+    PlanViewAlone(state, 0);
+}
+
+void BM_AllSections_PlanViewAlone(benchmark::State& state) {
+    PlanViewAlone(state, -1);
+}
+
+// The least any redraw does to the surface: clearing the picture.
+void BM_ImageFill_Bare(benchmark::State& state) {
+    QImage picture(625, 625, QImage::Format_RGB32);
+    const QRgb background = qRgb(192, 255, 192);
+    for (auto _ : state) {
+        picture.fill(background);
+        benchmark::DoNotOptimize(picture.constBits());
+        benchmark::ClobberMemory();
+    }
+}
+
+// The least any refill of a full section's lists does: making its 2304 cell texts.
+void BM_FormatCells_Bare(benchmark::State& state) {
+    const SectionRec& sec = Env().field->sections[0];
+    for (auto _ : state) {
+        unsigned chars = 0;
+        for (int k = 0; k < kMaxPoints; ++k) {
+            const PointRec& p = sec.points[k];
+            chars += static_cast<unsigned>(FormatInt(k).view().size());
+            chars += static_cast<unsigned>(FormatFloat(p.x).view().size());
+            chars += static_cast<unsigned>(FormatFloat(p.y).view().size());
+            chars += static_cast<unsigned>(FormatMapValue(p.u).view().size());
+            chars += static_cast<unsigned>(FormatMapValue(p.v).view().size());
+        }
+        for (int k = 0; k < kMaxElements; ++k) {
+            const ElementRec& el = sec.elements[k];
+            chars += static_cast<unsigned>(FormatInt(k).view().size());
+            chars += static_cast<unsigned>(FormatInt(el.p1).view().size());
+            chars += static_cast<unsigned>(FormatInt(el.p2).view().size());
+            chars += static_cast<unsigned>(FormatInt(el.p3).view().size());
+        }
+        benchmark::DoNotOptimize(chars);
+    }
+}
+
+}  // namespace
+
+#define OSTRANE_CASE(fn, name) \
+    BENCHMARK(fn)->Name(name)->UseRealTime()->Unit(benchmark::kMicrosecond)
+
+OSTRANE_CASE(BM_DragStep_Editor, "drag_step/editor");
+OSTRANE_CASE(BM_DragStep_QtWay, "drag_step/qt_way");
+OSTRANE_CASE(BM_SingleRedraw_Editor, "single_redraw/editor");
+OSTRANE_CASE(BM_SingleRedrawPainted_Editor, "single_redraw_painted/editor");
+OSTRANE_CASE(BM_SingleRedrawPainted_QtWay, "single_redraw_painted/qt_way");
+OSTRANE_CASE(BM_AllSections_Editor, "all_sections_redraw/editor");
+OSTRANE_CASE(BM_AllSectionsPainted_Editor, "all_sections_redraw_painted/editor");
+OSTRANE_CASE(BM_AllSectionsPainted_QtWay, "all_sections_redraw_painted/qt_way");
+OSTRANE_CASE(BM_SingleRedraw_PlanViewAlone, "single_redraw/plan_view_alone");
+OSTRANE_CASE(BM_AllSections_PlanViewAlone, "all_sections_redraw/plan_view_alone");
+OSTRANE_CASE(BM_ImageFill_Bare, "bare/image_fill");
+OSTRANE_CASE(BM_FormatCells_Bare, "bare/format_cells");
+
+}  // namespace ostrane::bench
