@@ -291,9 +291,37 @@ DrawingSurface::~DrawingSurface() = default;
 
 void DrawingSurface::Cls() {
     FitPicture(true);
-    if (!picture_.isNull()) picture_.fill(ToRgb(kBackColour));
     TakeBits();
+    if (bits_) {
+        inked_ |= TakeInk();
+        const QRect area = inked_ & QRect(0, 0, width_px_, height_px_);
+        const QRgb bg = ToRgb(kBackColour);
+        for (int row = area.top(); row <= area.bottom(); ++row) {
+            uint32_t* line = bits_ + row * stride_;
+            std::fill(line + area.left(), line + area.right() + 1, bg);
+        }
+        dirty_ |= area;
+    }
+    inked_ = QRect();
     ScheduleRepaint();
+}
+
+void DrawingSurface::Inked(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+    ink_x0_ = std::min(ink_x0_, x0);
+    ink_y0_ = std::min(ink_y0_, y0);
+    ink_x1_ = std::max(ink_x1_, x1);
+    ink_y1_ = std::max(ink_y1_, y1);
+}
+
+QRect DrawingSurface::TakeInk() {
+    if (ink_x0_ > ink_x1_) return QRect();
+    const QRect box(QPoint(static_cast<int>(std::clamp<int64_t>(ink_x0_, -1, width_px_)),
+                           static_cast<int>(std::clamp<int64_t>(ink_y0_, -1, height_px_))),
+                    QPoint(static_cast<int>(std::clamp<int64_t>(ink_x1_, -1, width_px_)),
+                           static_cast<int>(std::clamp<int64_t>(ink_y1_, -1, height_px_))));
+    ink_x0_ = ink_y0_ = INT64_MAX;
+    ink_x1_ = ink_y1_ = INT64_MIN;
+    return box & QRect(0, 0, width_px_, height_px_);
 }
 
 void DrawingSurface::SetDrawWidth(int16_t width) {
@@ -302,6 +330,24 @@ void DrawingSurface::SetDrawWidth(int16_t width) {
 }
 
 void DrawingSurface::Circle(float x, float y, float radius, Colour colour) {
+    // Fast path: a whole-pixel centre at one device pixel per pixel, the stamp of the last
+    // circle of this radius and pen, and the marker entirely inside the picture.
+    if (dpr_ == 1.0 && bits_ && size() == fitted_for_ && radius == fast_radius_ &&
+        draw_width_ == fast_width_ && fast_stamp_ && x == std::floor(x) && y == std::floor(y) &&
+        x - fast_reach_ >= 0 && y - fast_reach_ >= 0 && x + fast_reach_ < width_px_ &&
+        y + fast_reach_ < height_px_) {
+        const auto ax = static_cast<int64_t>(x), ay = static_cast<int64_t>(y);
+        const QRgb rgb = ToRgb(colour);
+        uint32_t* const base = bits_ + ay * stride_ + ax;
+        for (const Stamp::Span& span : fast_stamp_->spans) {
+            uint32_t* line = base + span.dy * stride_;
+            for (int i = span.x0; i <= span.x1; ++i)
+                line[i] = rgb;
+        }
+        Inked(ax - fast_reach_, ay - fast_reach_, ax + fast_reach_, ay + fast_reach_);
+        ScheduleRepaint();
+        return;
+    }
     if (!Finite(x, y, radius, 0) || radius < 0) return;
     FitPicture(false);
     if (!bits_) return;
@@ -319,12 +365,50 @@ void DrawingSurface::Circle(float x, float y, float radius, Colour colour) {
     if (outer > kMaxStampReach) {
         PutRing(outer, inner, ax + 0.5 * phase_x, ay + 0.5 * phase_y, rgb);
     } else {
-        PutStamp(FindStamp(outer, inner, phase_x, phase_y), ax, ay, rgb);
+        const Stamp& st = FindStamp(outer, inner, phase_x, phase_y);
+        PutStamp(st, ax, ay, rgb);
+        if (dpr_ == 1.0 && phase_x == 0 && phase_y == 0) {
+            fast_stamp_ = nullptr;
+            fast_radius_ = radius;
+            fast_width_ = draw_width_;
+            fast_reach_ = static_cast<int>(std::ceil(outer)) + 1;
+            fast_index_ = &st - stamps_.data();
+            fast_stamp_ = &stamps_[fast_index_];
+        }
     }
+    const int64_t reach = static_cast<int64_t>(std::ceil(outer)) + 1;
+    Inked(ax - reach, ay - reach, ax + reach, ay + reach);
     ScheduleRepaint();
 }
 
 void DrawingSurface::Line(float x1, float y1, float x2, float y2, Colour colour) {
+    if (line_pen_ == 1 && dpr_ == 1.0 && bits_ && size() == fitted_for_) {
+        const int64_t ax = Floor(double{x1} + 0.5), ay = Floor(double{y1} + 0.5);
+        const int64_t bx = Floor(double{x2} + 0.5), by = Floor(double{y2} + 0.5);
+        if (x1 > -1 && y1 > -1 && x2 > -1 && y2 > -1 && x1 < width_px_ && x2 < width_px_ &&
+            y1 < height_px_ && y2 < height_px_ && ax >= 0 && ay >= 0 && bx >= 0 && by >= 0 &&
+            ax < width_px_ && bx < width_px_ && ay < height_px_ && by < height_px_) {
+            Run run;
+            WholeRun(ax, ay, bx, by, &run);
+            Inked(std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by));
+            const QRgb rgb = ToRgb(colour);
+            uint32_t* const bits = bits_;
+            const ptrdiff_t stride = stride_;
+            const ptrdiff_t major_step = run.x_major ? 1 : stride;
+            const ptrdiff_t minor_step = run.x_major ? run.minor_step * stride : run.minor_step;
+            ptrdiff_t at = static_cast<ptrdiff_t>(run.y) * stride + static_cast<ptrdiff_t>(run.x);
+            int64_t err = run.err;
+            for (int64_t i = 0; i < run.count; ++i) {
+                bits[at] = rgb;
+                err += run.two_minor;
+                const int64_t over = -static_cast<int64_t>(err >= run.two_major);
+                err -= run.two_major & over;
+                at += major_step + (minor_step & over);
+            }
+            ScheduleRepaint();
+            return;
+        }
+    }
     if (!Finite(x1, y1, x2, y2)) return;
     FitPicture(false);
     if (!bits_) return;
@@ -343,6 +427,15 @@ void DrawingSurface::Line(float x1, float y1, float x2, float y2, Colour colour)
     if (!ClipRun(Floor(ax + 0.5), Floor(ay + 0.5), Floor(bx + 0.5), Floor(by + 0.5), -margin,
                  w - 1 + margin, -margin, h - 1 + margin, &run)) {
         return;
+    }
+    {
+        const int64_t ex = run.x + (run.x_major ? run.count : 0),
+                      ey = run.y + (run.x_major ? 0 : run.count);
+        const int64_t reach = margin + run.count + 1;
+        if (run.x_major)
+            Inked(run.x - margin - 1, run.y - reach, ex + margin + 1, run.y + reach);
+        else
+            Inked(run.x - reach, run.y - margin - 1, run.x + reach, ey + margin + 1);
     }
     const QRgb rgb = ToRgb(colour);
     if (pen == 1) {
@@ -422,6 +515,7 @@ void DrawingSurface::FitPicture(bool requery) {
         }
     }
     picture_ = std::move(fresh);
+    inked_ = dirty_ = QRect(QPoint(0, 0), size);
     TakeBits();
     SetDrawWidth(draw_width_);
 }
@@ -450,6 +544,7 @@ const DrawingSurface::Stamp& DrawingSurface::FindStamp(double outer, double inne
         }
     }
     if (stamps_.size() >= kMaxStamps) stamps_.clear();
+    fast_stamp_ = nullptr;  // the vector may move
     Stamp stamp{outer, inner, phase_x, phase_y, {}};
     const double cx = 0.5 * phase_x, cy = 0.5 * phase_y;
     for (int dy = static_cast<int>(std::floor(cy - outer));
@@ -504,11 +599,27 @@ void DrawingSurface::PutRing(double outer, double inner, double cx, double cy, Q
 void DrawingSurface::ScheduleRepaint() {
     if (repaint_pending_) return;
     repaint_pending_ = true;
-    update();
+    // The box of what is drawn is known only when the drawing is done: the update goes out once
+    // control returns to the event loop, before the paint it asks for.
+    QMetaObject::invokeMethod(this, &DrawingSurface::RequestRepaint, Qt::QueuedConnection);
+}
+
+// Asks for a repaint of what changed since the last request: the area the last Cls cleared and
+// everything drawn since. Drawing that follows schedules a request of its own.
+void DrawingSurface::RequestRepaint() {
+    repaint_pending_ = false;
+    const QRect ink = TakeInk();
+    inked_ |= ink;
+    const QRect r = dirty_ | ink;
+    dirty_ = QRect();
+    if (r.isEmpty()) return;
+    update(QRect(static_cast<int>(std::floor(r.x() / dpr_)),
+                 static_cast<int>(std::floor(r.y() / dpr_)),
+                 static_cast<int>(std::ceil(r.width() / dpr_)) + 2,
+                 static_cast<int>(std::ceil(r.height() / dpr_)) + 2));
 }
 
 void DrawingSurface::paintEvent(QPaintEvent* event) {
-    repaint_pending_ = false;
     FitPicture(true);
     if (picture_.isNull()) return;
     const QRect area = event->rect();
@@ -524,8 +635,6 @@ void DrawingSurface::resizeEvent(QResizeEvent* event) {
 }
 
 void DrawingSurface::showEvent(QShowEvent* event) {
-    // Showing paints the whole surface anyway.
-    repaint_pending_ = false;
     FitPicture(true);
     QWidget::showEvent(event);
 }

@@ -61,6 +61,17 @@ class DrawingSurface : public QWidget, public SurfaceControl {
     void PutStamp(const Stamp& stamp, int64_t x, int64_t y, QRgb rgb);
     void PutRing(double outer, double inner, double cx, double cy, QRgb rgb);
     void ScheduleRepaint();
+    void Inked(int64_t x0, int64_t y0, int64_t x1, int64_t y1);
+    QRect inked_;  // device pixels that may differ from the background
+    QRect dirty_;  // device pixels changed since the last paint
+    int64_t ink_x0_ = INT64_MAX, ink_y0_ = INT64_MAX, ink_x1_ = INT64_MIN, ink_y1_ = INT64_MIN;
+    QRect TakeInk();
+    const Stamp* fast_stamp_ = nullptr;
+    size_t fast_index_ = 0;
+    float fast_radius_ = -1;
+    int16_t fast_width_ = -1;
+    int fast_reach_ = 0;
+    void RequestRepaint();
     // MouseUp for every held button that is no longer held, or for all of them.
     void ReleaseButtons(Qt::MouseButtons still_held);
 

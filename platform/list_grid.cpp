@@ -22,19 +22,32 @@ namespace {
 // Columns that no caller sizes get 975 twips, so the five point columns fit the grid's width.
 constexpr int kDefaultColumnPixels = Px(975);
 
-// Cells are painted plainly: the highlight comes from the model, and Qt's focus frame and hover
-// marks would name a current cell that the grid does not have.
+// Cells are painted plainly and straight: the highlight comes from the model, and there is no
+// focus frame or hover mark, since the grid has no current cell of Qt's kind. Drawing the text
+// without the style's item layout keeps the repaint of a changed cell cheap during a drag.
 class PlainCellDelegate : public QStyledItemDelegate {
   public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-  protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->state &=
-            ~(QStyle::State_HasFocus | QStyle::State_MouseOver | QStyle::State_Selected);
+    void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+        if (const QVariant bg = i.data(Qt::BackgroundRole); bg.isValid()) {
+            p->fillRect(o.rect, bg.value<QBrush>());
+        }
+        const QVariant fg = i.data(Qt::ForegroundRole);
+        const auto group = o.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        p->setPen(fg.isValid() ? fg.value<QBrush>().color()
+                               : o.palette.color(group, QPalette::Text));
+        p->setFont(o.font);
+        p->drawText(o.rect.adjusted(3, 0, -3, 0), Qt::AlignRight | Qt::AlignVCenter,
+                    i.data(Qt::DisplayRole).toString());
     }
 };
+
+// Cell texts are a few characters long: compared inline, they cost less than a library call.
+bool SameText(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return x == y; });
+}
 
 }  // namespace
 
@@ -77,7 +90,7 @@ class GridTextModel : public QAbstractTableModel {
     // refill that changes one row then repaints that row alone. True when it changed.
     bool SetText(int row, int col, std::string_view text) {
         std::string& cell = cells_[Index(row, col)];
-        if (cell == text) return false;
+        if (SameText(cell, text)) return false;
         cell.assign(text);
         if (row == 0 && col > 0) {
             emit headerDataChanged(Qt::Horizontal, col - 1, col - 1);

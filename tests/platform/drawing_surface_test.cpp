@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QTest>
 #include <QWindow>
 #include <algorithm>
@@ -300,6 +302,42 @@ TEST_F(Surface, PaintingShowsThePicture) {
     const QImage shown = surface.grab().toImage();
     EXPECT_EQ(shown.pixelColor(100, 200), QColor(255, 0, 0));
     EXPECT_EQ(shown.pixelColor(102, 202), QColor(192, 255, 192));
+}
+
+// Collects the areas a widget repaints.
+class PaintSpy : public QObject {
+  public:
+    explicit PaintSpy(QWidget* w) { w->installEventFilter(this); }
+    QRegion painted;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+};
+
+TEST_F(Surface, RepaintsCoverWhatWasClearedAndEverythingDrawnSince) {
+    surface.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&surface));
+    surface.SetDrawWidth(3);
+    surface.Circle(100, 100, 1, kRed);
+    QTest::qWait(20);
+    PaintSpy spy(&surface);
+    // The repaint of one redraw is asked for, and a second redraw comes before it is done.
+    surface.Cls();
+    surface.Circle(300, 300, 1, kRed);
+    QCoreApplication::sendPostedEvents(&surface, QEvent::MetaCall);
+    surface.Cls();
+    surface.Circle(500, 500, 1, kRed);
+    QTest::qWait(20);
+    for (QPoint p : {QPoint(100, 100), QPoint(300, 300), QPoint(500, 500), QPoint(502, 502)}) {
+        EXPECT_TRUE(spy.painted.contains(p)) << p.x() << ", " << p.y();
+    }
+    EXPECT_FALSE(spy.painted.contains(QPoint(10, 600)));  // nothing changed there
+    const QImage shown = surface.grab().toImage();
+    EXPECT_EQ(shown.pixelColor(500, 500), QColor(255, 0, 0));
+    EXPECT_EQ(shown.pixelColor(300, 300), QColor(192, 255, 192));
 }
 
 // One mouse event as the handlers see it.
