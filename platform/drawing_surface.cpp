@@ -368,12 +368,10 @@ void DrawingSurface::Circle(float x, float y, float radius, Colour colour) {
         const Stamp& st = FindStamp(outer, inner, phase_x, phase_y);
         PutStamp(st, ax, ay, rgb);
         if (dpr_ == 1.0 && phase_x == 0 && phase_y == 0) {
-            fast_stamp_ = nullptr;
             fast_radius_ = radius;
             fast_width_ = draw_width_;
             fast_reach_ = static_cast<int>(std::ceil(outer)) + 1;
-            fast_index_ = &st - stamps_.data();
-            fast_stamp_ = &stamps_[fast_index_];
+            fast_stamp_ = &st;
         }
     }
     const int64_t reach = static_cast<int64_t>(std::ceil(outer)) + 1;
@@ -381,6 +379,29 @@ void DrawingSurface::Circle(float x, float y, float radius, Colour colour) {
     ScheduleRepaint();
 }
 
+namespace {
+
+// The pixels of a run one pixel wide, all inside the picture. Without a branch on the error
+// term: its outcome is as good as random for most slopes, and mispredicting it would cost more
+// than the pixels themselves.
+void PutThinRun(uint32_t* bits, ptrdiff_t stride, const Run& run, QRgb rgb) {
+    const ptrdiff_t major_step = run.x_major ? 1 : stride;
+    const ptrdiff_t minor_step = run.x_major ? run.minor_step * stride : run.minor_step;
+    ptrdiff_t at = static_cast<ptrdiff_t>(run.y) * stride + static_cast<ptrdiff_t>(run.x);
+    int64_t err = run.err;
+    for (int64_t i = 0; i < run.count; ++i) {
+        bits[at] = rgb;
+        err += run.two_minor;
+        const int64_t over = -static_cast<int64_t>(err >= run.two_major);
+        err -= run.two_major & over;
+        at += major_step + (minor_step & over);
+    }
+}
+
+}  // namespace
+
+// Thin lines wholly inside the picture, the common case, skip the clipping set-up; their pixels
+// are the same either way, since a clipped line keeps exactly the pixels of the whole line.
 void DrawingSurface::Line(float x1, float y1, float x2, float y2, Colour colour) {
     if (line_pen_ == 1 && dpr_ == 1.0 && bits_ && size() == fitted_for_) {
         const int64_t ax = Floor(double{x1} + 0.5), ay = Floor(double{y1} + 0.5);
@@ -391,20 +412,7 @@ void DrawingSurface::Line(float x1, float y1, float x2, float y2, Colour colour)
             Run run;
             WholeRun(ax, ay, bx, by, &run);
             Inked(std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by));
-            const QRgb rgb = ToRgb(colour);
-            uint32_t* const bits = bits_;
-            const ptrdiff_t stride = stride_;
-            const ptrdiff_t major_step = run.x_major ? 1 : stride;
-            const ptrdiff_t minor_step = run.x_major ? run.minor_step * stride : run.minor_step;
-            ptrdiff_t at = static_cast<ptrdiff_t>(run.y) * stride + static_cast<ptrdiff_t>(run.x);
-            int64_t err = run.err;
-            for (int64_t i = 0; i < run.count; ++i) {
-                bits[at] = rgb;
-                err += run.two_minor;
-                const int64_t over = -static_cast<int64_t>(err >= run.two_major);
-                err -= run.two_major & over;
-                at += major_step + (minor_step & over);
-            }
+            PutThinRun(bits_, stride_, run, ToRgb(colour));
             ScheduleRepaint();
             return;
         }
@@ -439,21 +447,7 @@ void DrawingSurface::Line(float x1, float y1, float x2, float y2, Colour colour)
     }
     const QRgb rgb = ToRgb(colour);
     if (pen == 1) {
-        uint32_t* const bits = bits_;
-        const ptrdiff_t stride = stride_;
-        const ptrdiff_t major_step = run.x_major ? 1 : stride;
-        const ptrdiff_t minor_step = run.x_major ? run.minor_step * stride : run.minor_step;
-        ptrdiff_t at = static_cast<ptrdiff_t>(run.y) * stride + static_cast<ptrdiff_t>(run.x);
-        int64_t err = run.err;
-        // Without a branch on the error term: its outcome is as good as random for most slopes,
-        // and mispredicting it would cost more than the pixels themselves.
-        for (int64_t i = 0; i < run.count; ++i) {
-            bits[at] = rgb;
-            err += run.two_minor;
-            const int64_t over = -static_cast<int64_t>(err >= run.two_major);
-            err -= run.two_major & over;
-            at += major_step + (minor_step & over);
-        }
+        PutThinRun(bits_, stride_, run, rgb);
     } else {
         const int phase = pen % 2 == 0 ? 1 : 0;
         const Stamp& tip = FindStamp(pen / 2.0, 0, phase, phase);

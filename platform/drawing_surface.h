@@ -60,18 +60,13 @@ class DrawingSurface : public QWidget, public SurfaceControl {
     const Stamp& FindStamp(double outer, double inner, int phase_x, int phase_y);
     void PutStamp(const Stamp& stamp, int64_t x, int64_t y, QRgb rgb);
     void PutRing(double outer, double inner, double cx, double cy, QRgb rgb);
+    // Asks for one repaint of what changed once the drawing in hand is done.
     void ScheduleRepaint();
-    void Inked(int64_t x0, int64_t y0, int64_t x1, int64_t y1);
-    QRect inked_;  // device pixels that may differ from the background
-    QRect dirty_;  // device pixels changed since the last paint
-    int64_t ink_x0_ = INT64_MAX, ink_y0_ = INT64_MAX, ink_x1_ = INT64_MIN, ink_y1_ = INT64_MIN;
-    QRect TakeInk();
-    const Stamp* fast_stamp_ = nullptr;
-    size_t fast_index_ = 0;
-    float fast_radius_ = -1;
-    int16_t fast_width_ = -1;
-    int fast_reach_ = 0;
     void RequestRepaint();
+    // Widens the box of what was drawn since the last repaint request (device pixels).
+    void Inked(int64_t x0, int64_t y0, int64_t x1, int64_t y1);
+    // The box of what was drawn since the last request, and a fresh start for the next.
+    QRect TakeInk();
     // MouseUp for every held button that is no longer held, or for all of them.
     void ReleaseButtons(Qt::MouseButtons still_held);
 
@@ -84,6 +79,14 @@ class DrawingSurface : public QWidget, public SurfaceControl {
     QSize fitted_for_;  // the widget's size when the picture was last fitted
     int16_t draw_width_ = 1;
     bool repaint_pending_ = false;
+    QRect inked_;  // device pixels that may differ from the background
+    QRect dirty_;  // device pixels changed since the last repaint request
+    int64_t ink_x0_ = INT64_MAX, ink_y0_ = INT64_MAX, ink_x1_ = INT64_MIN, ink_y1_ = INT64_MIN;
+    // The stamp of the last whole-pixel marker, reused while radius and pen stay the same.
+    const Stamp* fast_stamp_ = nullptr;
+    float fast_radius_ = -1;
+    int16_t fast_width_ = -1;
+    int fast_reach_ = 0;
     std::vector<Stamp> stamps_;
     size_t last_stamp_ = 0;
     Qt::MouseButtons held_;
