@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace ostrane {
 
@@ -118,8 +119,9 @@ struct Run {
     int64_t err = 0, two_minor = 0, two_major = 1;
 };
 
-// The whole line, for ends that need no clipping; the same walk as ClipRun's.
-bool WholeRun(int64_t x0, int64_t y0, int64_t x1, int64_t y1, Run* run) {
+// Picks the line's major axis and orders its ends so that the walk goes up that axis, which
+// gives the same pixels whichever end the line starts from. Returns the extents |dx|, |dy|.
+std::pair<int64_t, int64_t> Orient(int64_t& x0, int64_t& y0, int64_t& x1, int64_t& y1, Run* run) {
     const int64_t adx = x1 > x0 ? x1 - x0 : x0 - x1;
     const int64_t ady = y1 > y0 ? y1 - y0 : y0 - y1;
     run->x_major = adx >= ady;
@@ -127,6 +129,12 @@ bool WholeRun(int64_t x0, int64_t y0, int64_t x1, int64_t y1, Run* run) {
         std::swap(x0, x1);
         std::swap(y0, y1);
     }
+    return {adx, ady};
+}
+
+// The whole line, for ends that need no clipping; the same walk as ClipRun's.
+bool WholeRun(int64_t x0, int64_t y0, int64_t x1, int64_t y1, Run* run) {
+    const auto [adx, ady] = Orient(x0, y0, x1, y1, run);
     const int64_t b0 = run->x_major ? y0 : x0, b1 = run->x_major ? y1 : x1;
     const int64_t major = std::max<int64_t>(run->x_major ? adx : ady, 1);
     run->x = x0;
@@ -156,14 +164,7 @@ bool ClipRun(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t xmin, int64
         y1 >= ymin && y1 <= ymax) {
         return WholeRun(x0, y0, x1, y1, run);
     }
-    const int64_t adx = x1 > x0 ? x1 - x0 : x0 - x1;
-    const int64_t ady = y1 > y0 ? y1 - y0 : y0 - y1;
-    run->x_major = adx >= ady;
-    // Always walk the major axis upwards, so both directions give the same pixels.
-    if ((run->x_major && x1 < x0) || (!run->x_major && y1 < y0)) {
-        std::swap(x0, x1);
-        std::swap(y0, y1);
-    }
+    const auto [adx, ady] = Orient(x0, y0, x1, y1, run);
     const int64_t a0 = run->x_major ? x0 : y0, b0 = run->x_major ? y0 : x0;
     const int64_t b1 = run->x_major ? y1 : x1;
     const int64_t major = run->x_major ? adx : ady, minor = run->x_major ? ady : adx;
