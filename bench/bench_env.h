@@ -11,10 +11,13 @@
 #include <vector>
 
 #include "airfield.h"
+#include "events.h"
 #include "frm_main.h"
 #include "qt_way.h"
 
 namespace ostrane::bench {
+
+using test::SendMouse;
 
 struct BenchEnv {
     std::unique_ptr<Airfield> field;  // the airfield as made, to restore between cases
@@ -39,10 +42,6 @@ void ProcessPending();
 
 // The same, a few times over, after a case's setup.
 void Settle();
-
-// A real mouse event at a position with a fraction, sent to the widget as the window system
-// would deliver it.
-void SendMouse(QWidget* w, QEvent::Type type, QPointF pos);
 
 // Counts the paint events that reach the watched widgets.
 class PaintCounter : public QObject {

@@ -92,14 +92,6 @@ void Settle() {
         ProcessPending();
 }
 
-void SendMouse(QWidget* w, QEvent::Type type, QPointF pos) {
-    const Qt::MouseButton changed = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButtons held =
-        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
-    QMouseEvent event(type, pos, w->mapToGlobal(pos), changed, held, Qt::NoModifier);
-    QApplication::sendEvent(w, &event);
-}
-
 PaintCounter::PaintCounter(std::initializer_list<QWidget*> watched) : watched_(watched) {
     for (QWidget* w : watched_)
         w->installEventFilter(this);

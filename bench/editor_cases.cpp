@@ -23,8 +23,7 @@ constexpr QPointF kMoveA(1.25, 0.5);
 constexpr QPointF kMoveB(-0.75, -1.25);
 
 SurfacePoint SurfaceOf(const PointRec& p, const EditorState& st, const SurfaceControl& s) {
-    return *WorldToSurface(p.x, p.y, st.zoom, st.xorigin, st.yorigin, s.ScaleWidth(),
-                           s.ScaleHeight());
+    return *WorldToSurface(p.x, p.y, FrameOf(st, s.ScaleWidth(), s.ScaleHeight()));
 }
 
 // One step of each case, kept out of line so that a profiler can single it out
@@ -39,8 +38,8 @@ SurfacePoint SurfaceOf(const PointRec& p, const EditorState& st, const SurfaceCo
     const EditorState& st = e.qt_way_state;
     SectionRec& sec = e.qt_way_field->sections[st.currsec];
     const WorldPoint wp =
-        SurfaceToWorld(static_cast<float>(pos.x()), static_cast<float>(pos.y()), st.zoom,
-                       st.xorigin, st.yorigin, q.surface->ScaleWidth(), q.surface->ScaleHeight());
+        SurfaceToWorld(static_cast<float>(pos.x()), static_cast<float>(pos.y()),
+                       FrameOf(st, q.surface->ScaleWidth(), q.surface->ScaleHeight()));
     for (int p : {kDragPoint, kDragPoint + 1}) {
         sec.points[p].x = wp.x;
         sec.points[p].y = wp.y;

@@ -19,6 +19,7 @@
 #include "message_box.h"
 #include "numbers.h"
 #include "transform.h"
+#include "view_steps.h"
 #include "wrapping_check_box.h"
 
 namespace ostrane {
@@ -237,7 +238,7 @@ void frm_main::cmd_Load_Click() {
     }
     txt_sections->setText(Text(FormatInt(airfield.numsections).view()));
     state.currsec = 0;
-    state.zoom = 3000;
+    state.zoom = kLoadZoom;
     state.xorigin = CentreOrigin(pic_airfield->ScaleWidth());
     state.yorigin = CentreOrigin(pic_airfield->ScaleHeight());
     EnableEditing();
@@ -298,32 +299,32 @@ void frm_main::RedrawCurrentView() {
 }
 
 void frm_main::cmd_zoomin_Click() {
-    if (state.zoom != 500) Step(state.zoom, -500);
+    if (state.zoom != kZoomStep) Step(state.zoom, -kZoomStep);
     RedrawCurrentView();
 }
 
 void frm_main::cmd_zoomout_Click() {
-    Step(state.zoom, 500);
+    Step(state.zoom, kZoomStep);
     RedrawCurrentView();
 }
 
 void frm_main::cmd_l_Click() {
-    Step(state.xorigin, 25);
+    Step(state.xorigin, kPanStep);
     RedrawCurrentView();
 }
 
 void frm_main::cmd_r_Click() {
-    Step(state.xorigin, -25);
+    Step(state.xorigin, -kPanStep);
     RedrawCurrentView();
 }
 
 void frm_main::cmd_u_Click() {
-    Step(state.yorigin, 25);
+    Step(state.yorigin, kPanStep);
     RedrawCurrentView();
 }
 
 void frm_main::cmd_d_Click() {
-    Step(state.yorigin, -25);
+    Step(state.yorigin, -kPanStep);
     RedrawCurrentView();
 }
 

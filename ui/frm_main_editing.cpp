@@ -12,6 +12,7 @@
 #include "message_box.h"
 #include "numbers.h"
 #include "transform.h"
+#include "view_steps.h"
 
 namespace ostrane {
 
@@ -46,8 +47,8 @@ bool MapValueShownExactly(float fraction) {
 // ---- Dragging
 
 void frm_main::pic_airfield_MouseDown(float x, float y) {
-    const WorldPoint w = SurfaceToWorld(x, y, state.zoom, state.xorigin, state.yorigin,
-                                        pic_airfield->ScaleWidth(), pic_airfield->ScaleHeight());
+    const WorldPoint w = SurfaceToWorld(
+        x, y, FrameOf(state, pic_airfield->ScaleWidth(), pic_airfield->ScaleHeight()));
     const SectionRec& sec = CurrentSection();
     for (int i = 0; i < sec.numpoints; ++i) {
         const PointRec& p = sec.points[i];
@@ -66,8 +67,8 @@ void frm_main::pic_airfield_MouseDown(float x, float y) {
 
 void frm_main::pic_airfield_MouseMove(float x, float y) {
     if (state.dragpt == -1) return;
-    const WorldPoint w = SurfaceToWorld(x, y, state.zoom, state.xorigin, state.yorigin,
-                                        pic_airfield->ScaleWidth(), pic_airfield->ScaleHeight());
+    const WorldPoint w = SurfaceToWorld(
+        x, y, FrameOf(state, pic_airfield->ScaleWidth(), pic_airfield->ScaleHeight()));
     SectionRec& sec = CurrentSection();
     sec.points[state.dragpt].x = w.x;
     sec.points[state.dragpt].y = w.y;
@@ -95,7 +96,7 @@ void frm_main::cmd_point_add_Click() {
     sec.numpoints = n + 1;
     sec.points[n] = PointRec{};
     DrawAirfield(state.currsec);  // gives the grid the new row before it is selected
-    SelectRow(*flx_points, n + 1, n + 1 - 5);
+    SelectRow(*flx_points, n + 1, n + 1 - kAddedRowLead);
     DrawAirfield(state.currsec);  // marks the new point as the selected one
 }
 
@@ -109,7 +110,7 @@ void frm_main::cmd_elem_add_Click() {
     sec.numelements = n + 1;
     sec.elements[n] = ElementRec{};
     DrawAirfield(state.currsec);
-    SelectRow(*flx_elements, n + 1, n + 1 - 5);
+    SelectRow(*flx_elements, n + 1, n + 1 - kAddedRowLead);
     DrawAirfield(state.currsec);
 }
 

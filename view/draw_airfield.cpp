@@ -26,8 +26,7 @@ class SlotPositions {
         Known& k = known_[slot];
         if (!k.valid || k.width != width || k.height != height) {
             const PointRec& p = sec_.points[slot];
-            k = {true, width, height,
-                 WorldToSurface(p.x, p.y, st_.zoom, st_.xorigin, st_.yorigin, width, height)};
+            k = {true, width, height, WorldToSurface(p.x, p.y, FrameOf(st_, width, height))};
         }
         return k.at;
     }

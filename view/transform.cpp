@@ -18,20 +18,18 @@ std::optional<float> SurfaceCoordinate(double value) {
 
 }  // namespace
 
-std::optional<SurfacePoint> WorldToSurface(float x, float y, int16_t zoom, int16_t xorigin,
-                                           int16_t yorigin, float scalewidth, float scaleheight) {
-    if (zoom == 0) return std::nullopt;
-    const double z = zoom;
-    auto sx = SurfaceCoordinate(double{x} / z * (double{scalewidth} / 2.0) + xorigin);
-    auto sy = SurfaceCoordinate(yorigin - double{y} / z * (double{scaleheight} / 2.0));
+std::optional<SurfacePoint> WorldToSurface(float x, float y, const ViewFrame& f) {
+    if (f.zoom == 0) return std::nullopt;
+    const double z = f.zoom;
+    auto sx = SurfaceCoordinate(double{x} / z * (double{f.scalewidth} / 2.0) + f.xorigin);
+    auto sy = SurfaceCoordinate(f.yorigin - double{y} / z * (double{f.scaleheight} / 2.0));
     if (!sx || !sy) return std::nullopt;
     return SurfacePoint{*sx, *sy};
 }
 
-WorldPoint SurfaceToWorld(float sx, float sy, int16_t zoom, int16_t xorigin, int16_t yorigin,
-                          float scalewidth, float scaleheight) {
-    const double wx = (double{sx} - xorigin) / (double{scalewidth} / 2.0) * zoom;
-    const double wy = (yorigin - double{sy}) / (double{scaleheight} / 2.0) * zoom;
+WorldPoint SurfaceToWorld(float sx, float sy, const ViewFrame& f) {
+    const double wx = (double{sx} - f.xorigin) / (double{f.scalewidth} / 2.0) * f.zoom;
+    const double wy = (f.yorigin - double{sy}) / (double{f.scaleheight} / 2.0) * f.zoom;
     return {static_cast<float>(wx), static_cast<float>(wy)};
 }
 

@@ -4,7 +4,24 @@
 #include <cstdint>
 #include <optional>
 
+#include "airfield.h"
+
 namespace ostrane {
+
+// What the mapping depends on: the view state and the surface's size in pixels. Named fields,
+// so that zoom, origins, width and height cannot trade places at a call.
+struct ViewFrame {
+    int16_t zoom = 0;
+    int16_t xorigin = 0;
+    int16_t yorigin = 0;
+    float scalewidth = 0;
+    float scaleheight = 0;
+};
+
+// The frame of the editor's view state on a surface of the given size.
+inline ViewFrame FrameOf(const EditorState& state, float scalewidth, float scaleheight) {
+    return {state.zoom, state.xorigin, state.yorigin, scalewidth, scaleheight};
+}
 
 struct SurfacePoint {
     float x;
@@ -15,8 +32,7 @@ struct SurfacePoint {
 // (height / 2), in double precision, each rounded half to even into a signed 32-bit integer.
 // Nothing when zoom is 0 or a result is not finite or lies outside the 32-bit range: such a
 // position cannot be drawn.
-std::optional<SurfacePoint> WorldToSurface(float x, float y, int16_t zoom, int16_t xorigin,
-                                           int16_t yorigin, float scalewidth, float scaleheight);
+std::optional<SurfacePoint> WorldToSurface(float x, float y, const ViewFrame& frame);
 
 struct WorldPoint {
     float x;
@@ -25,8 +41,7 @@ struct WorldPoint {
 
 // Surface to world, for mouse positions: wx = (X - xorigin) / (width / 2) * zoom,
 // wy = (yorigin - Y) / (height / 2) * zoom, in double precision, rounded once to floats.
-WorldPoint SurfaceToWorld(float sx, float sy, int16_t zoom, int16_t xorigin, int16_t yorigin,
-                          float scalewidth, float scaleheight);
+WorldPoint SurfaceToWorld(float sx, float sy, const ViewFrame& frame);
 
 // The origin that puts world (0, 0) at the surface's centre: half the size, halves to even.
 int16_t CentreOrigin(float scalesize);

@@ -31,15 +31,17 @@
 #include "airfield.h"
 #include "file3dz.h"
 #include "transform.h"
+#include "view_steps.h"
 
 namespace {
 
 using ostrane::Airfield;
 
-// pic_airfield is 9375 twips square: 625 pixels. A load opens it at zoom 3000 with the world
+using ostrane::kLoadZoom;
+
+// pic_airfield is 9375 twips square: 625 pixels. A load opens it at kLoadZoom with the world
 // origin at its centre.
 constexpr int kSurfaceSize = 625;
-constexpr int16_t kLoadZoom = 3000;
 // A drag picks the points within 25 world units of the cursor on each axis.
 constexpr float kPickTolerance = 25.0f;
 
@@ -90,20 +92,20 @@ const ostrane::SectionRec& Section(const Airfield& airfield, int s) {
     return airfield.sections[s];
 }
 
-int16_t Origin() {
-    return ostrane::CentreOrigin(static_cast<float>(kSurfaceSize));
+// The view just after a load.
+ostrane::ViewFrame LoadedView() {
+    const int16_t origin = ostrane::CentreOrigin(static_cast<float>(kSurfaceSize));
+    return {kLoadZoom, origin, origin, kSurfaceSize, kSurfaceSize};
 }
 
 std::pair<int, int> SurfacePixel(const ostrane::PointRec& p) {
-    const auto s = ostrane::WorldToSurface(p.x, p.y, kLoadZoom, Origin(), Origin(), kSurfaceSize,
-                                           kSurfaceSize);
+    const auto s = ostrane::WorldToSurface(p.x, p.y, LoadedView());
     if (!s) Fail("a point has no surface position");
     return {static_cast<int>(s->x), static_cast<int>(s->y)};
 }
 
 ostrane::WorldPoint World(int sx, int sy) {
-    return ostrane::SurfaceToWorld(static_cast<float>(sx), static_cast<float>(sy), kLoadZoom,
-                                   Origin(), Origin(), kSurfaceSize, kSurfaceSize);
+    return ostrane::SurfaceToWorld(static_cast<float>(sx), static_cast<float>(sy), LoadedView());
 }
 
 // Binary PPM as screenshot tools write it: "P6", width, height, maximum value, each perhaps

@@ -14,8 +14,8 @@
 namespace ostrane {
 namespace {
 
-using testing::ModalAnswer;
-using testing::Named;
+using test::ModalAnswer;
+using test::Named;
 
 // What the dialog showed when it opened.
 struct Seen {

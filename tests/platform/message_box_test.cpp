@@ -15,8 +15,8 @@
 namespace ostrane {
 namespace {
 
-using testing::ModalAnswer;
-using testing::Named;
+using test::ModalAnswer;
+using test::Named;
 
 struct Seen {
     QString title, text;

@@ -14,11 +14,12 @@
 namespace ostrane {
 namespace {
 
-using namespace testing;
+using namespace test;
 
 // The surface pixel of the world origin after a load (zoom 3000 on 625 pixels: 9.6 world
 // units a pixel).
 const QPointF kOrigin(312, 312);
+const ViewFrame kLoadedView{3000, 312, 312, 625, 625};
 
 class EditingTest : public MainWindowTest {
   protected:
@@ -96,7 +97,7 @@ TEST_F(EditingTest, DragPlacesThePointAtTheCursorAndChangesOnlyXAndY) {
     EXPECT_EQ(st().dragpt2, -1);
     EXPECT_EQ(window->flx_points->Row(), 2);
     Move(QPointF(400.5, 200.25));
-    const WorldPoint w = SurfaceToWorld(400.5f, 200.25f, 3000, 312, 312, 625, 625);
+    const WorldPoint w = SurfaceToWorld(400.5f, 200.25f, kLoadedView);
     EXPECT_EQ(Sec().points[1].x, w.x);
     EXPECT_EQ(Sec().points[1].y, w.y);
     EXPECT_EQ(window->flx_points->TextMatrix(2, 1), FormatFloat(w.x).str());
@@ -121,7 +122,7 @@ TEST_F(EditingTest, CoincidentPairMovesTogetherOnlyWithSelectBoth) {
         EXPECT_EQ(st().dragpt2, both ? 12 : -1);
         Move(QPointF(330, 300), Qt::RightButton);
         Release(QPointF(330, 300), Qt::RightButton);
-        const WorldPoint w = SurfaceToWorld(330, 300, 3000, 312, 312, 625, 625);
+        const WorldPoint w = SurfaceToWorld(330, 300, kLoadedView);
         EXPECT_EQ(Sec().points[7].x, w.x);
         EXPECT_EQ(Sec().points[12].x, both ? w.x : 10.0f);
         EXPECT_EQ(Sec().points[12].y, both ? w.y : 10.0f);
@@ -291,7 +292,7 @@ TEST_F(EditingTest, DeletingFromAFullListKeepsTheFormerLastRecord) {
 
 TEST_F(EditingTest, PointDialogOkWithoutEditingWritesWhatTheBoxesShow) {
     LoadPoints({{1234.5678f, -0.5f}});
-    WhenModal([](QWidget* modal) {
+    ModalAnswer answer(AnyModal(), [](QWidget* modal) {
         auto* dlg = qobject_cast<frm_point*>(modal);
         ASSERT_NE(dlg, nullptr);
         EXPECT_EQ(dlg->windowTitle(), "Place A Point...");
@@ -302,6 +303,7 @@ TEST_F(EditingTest, PointDialogOkWithoutEditingWritesWhatTheBoxesShow) {
         QTest::keyClick(dlg->txt_x, Qt::Key_Return);  // Enter presses OK
     });
     DoubleClick(window->flx_points, 1);
+    EXPECT_TRUE(answer.answered());
     EXPECT_EQ(Sec().points[0].x, 1234.568f);
     EXPECT_EQ(Sec().points[0].u, MapFraction(63));
     EXPECT_EQ(Sec().points[0].v, MapFraction(191));
@@ -332,8 +334,9 @@ TEST_F(EditingTest, PointDialogCancelEscCloseAnd9999LeaveThePoint) {
         },
     };
     for (const Finish& finish : finishes) {
-        WhenModal([&](QWidget* m) { finish(qobject_cast<frm_point*>(m)); });
+        ModalAnswer answer(AnyModal(), [&](QWidget* m) { finish(qobject_cast<frm_point*>(m)); });
         DoubleClick(window->flx_points, 1);
+        EXPECT_TRUE(answer.answered());
         EXPECT_FALSE(window->PointDialog().isVisible());
         EXPECT_EQ(window->PointDialog().ymap, 9999);
         EXPECT_EQ(window->flx_points->TextMatrix(1, 1), "1");
@@ -343,7 +346,7 @@ TEST_F(EditingTest, PointDialogCancelEscCloseAnd9999LeaveThePoint) {
 
 TEST_F(EditingTest, PointDialogTakesTypedValues) {
     LoadPoints({{1, 2}});
-    WhenModal([](QWidget* m) {
+    ModalAnswer answer(AnyModal(), [](QWidget* m) {
         auto* d = qobject_cast<frm_point*>(m);
         d->txt_x->selectAll();
         QTest::keyClick(d->txt_x, Qt::Key_Delete);  // "" keeps the value
@@ -366,18 +369,20 @@ TEST_F(EditingTest, PointDialogTakesTypedValues) {
         QTest::mouseClick(d->cmd_OK, Qt::LeftButton);
     });
     DoubleClick(window->flx_points, 1);
+    EXPECT_TRUE(answer.answered());
     EXPECT_EQ(Sec().points[0].x, -3.0f);
     EXPECT_EQ(Sec().points[0].y, 100.0f);
     // -1 is stored a little below -1/255 and shows as -2; 257 shows as 256.
     EXPECT_EQ(window->flx_points->TextMatrix(1, 3), "-2");
     EXPECT_EQ(window->flx_points->TextMatrix(1, 4), "256");
-    WhenModal([](QWidget* m) {
+    ModalAnswer again(AnyModal(), [](QWidget* m) {
         auto* d = qobject_cast<frm_point*>(m);
         EXPECT_EQ(d->txt_xmap->text(), "-2");
         EXPECT_EQ(d->txt_ymap->text(), "256");
         QTest::keyClick(d, Qt::Key_Escape);
     });
     DoubleClick(window->flx_points, 1);
+    EXPECT_TRUE(again.answered());
     Want().points[0] = PointRec{-3, 100, 3, MapFraction(-1), MapFraction(257)};
     ExpectSavedAsExpected();
 }
@@ -387,13 +392,14 @@ TEST_F(EditingTest, PointDialogKeepsValuesNoTextCanCarry) {
     const float nan = std::bit_cast<float>(0x7FC01234u);
     Sec().points[0].x = nan;
     Sec().points[0].u = 1e30f;  // shows beyond the 16-bit range
-    WhenModal([](QWidget* m) {
+    ModalAnswer answer(AnyModal(), [](QWidget* m) {
         auto* d = qobject_cast<frm_point*>(m);
         EXPECT_EQ(d->txt_x->text(), "NaN");
         EXPECT_EQ(d->txt_xmap->text(), "32767");
         QTest::keyClick(d, Qt::Key_Return);
     });
     DoubleClick(window->flx_points, 1);
+    EXPECT_TRUE(answer.answered());
     EXPECT_EQ(std::bit_cast<uint32_t>(Sec().points[0].x), 0x7FC01234u);
     EXPECT_EQ(Sec().points[0].u, 1e30f);
     EXPECT_EQ(Sec().points[0].y, 2.0f);
@@ -401,7 +407,7 @@ TEST_F(EditingTest, PointDialogKeepsValuesNoTextCanCarry) {
 
 TEST_F(EditingTest, ElementDialogStoresCornersAsTyped) {
     LoadPoints({{0, 0}, {300, 0}}, {{0, 0, 0}});
-    WhenModal([](QWidget* m) {
+    ModalAnswer answer(AnyModal(), [](QWidget* m) {
         auto* d = qobject_cast<frm_element*>(m);
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->windowTitle(), "Edit Element");
@@ -417,17 +423,19 @@ TEST_F(EditingTest, ElementDialogStoresCornersAsTyped) {
         QTest::keyClick(d->txt_3, Qt::Key_Return);
     });
     DoubleClick(window->flx_elements, 1);
+    EXPECT_TRUE(answer.answered());
     EXPECT_EQ(Sec().elements[0].p2, 1);
     EXPECT_EQ(Sec().elements[0].p3, -2);
     EXPECT_EQ(window->flx_elements->TextMatrix(1, 2), "1");
 
-    WhenModal([](QWidget* m) {
+    ModalAnswer again(AnyModal(), [](QWidget* m) {
         auto* d = qobject_cast<frm_element*>(m);
         d->txt_1->selectAll();
         QTest::keyClicks(d->txt_1, "5");
         QTest::keyClick(d, Qt::Key_Escape);
     });
     DoubleClick(window->flx_elements, 1);
+    EXPECT_TRUE(again.answered());
     EXPECT_EQ(Sec().elements[0].p1, 0);
     Want().elements[0] = ElementRec{0, 1, -2};
     ExpectSavedAsExpected();

@@ -12,7 +12,7 @@
 namespace ostrane {
 namespace {
 
-using namespace testing;
+using namespace test;
 
 // Every editing control that "Show All?" switches, in its order.
 std::vector<QWidget*> EditingControls(frm_main& w) {

@@ -11,23 +11,23 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <deque>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "drawing_surface.h"
+#include "events.h"
 #include "file3dz.h"
 #include "file_dialog.h"
 #include "frm_main.h"
 #include "list_grid.h"
 #include "message_box.h"
+#include "modal_answer.h"
 
-namespace ostrane::testing {
+namespace ostrane::test {
 
 // A file dialog that answers from a queue: a path confirms it, nothing cancels.
 class ScriptedDialog : public CommonDialog {
@@ -93,50 +93,6 @@ inline void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
-}
-
-// Sends a real mouse event at a position with a fraction, which QTest's helpers cannot give.
-inline void SendMouse(QWidget* w, QEvent::Type type, QPointF pos,
-                      Qt::MouseButton button = Qt::LeftButton) {
-    const Qt::MouseButton changed = type == QEvent::MouseMove ? Qt::NoButton : button;
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : button;
-    QMouseEvent event(type, pos, w->mapToGlobal(pos), changed, held, Qt::NoModifier);
-    QApplication::sendEvent(w, &event);
-}
-
-// Types text that QTest's key helpers cannot (characters beyond ASCII), as key events carrying it.
-inline void TypeText(QWidget* w, const QString& text) {
-    for (QChar ch : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(w, &release);
-    }
-}
-
-// Runs `act` on the modal dialog once it is up. A dialog still open after a few seconds is
-// closed so that a broken test fails instead of hanging.
-inline void WhenModal(std::function<void(QWidget*)> act) {
-    auto tries = std::make_shared<int>(0);
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [act, tries, poll] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            act(modal);
-            QTimer::singleShot(3000, [modal = QPointer<QWidget>(modal)] {
-                if (modal && modal->isVisible()) {
-                    ADD_FAILURE() << "the dialog stayed open";
-                    modal->hide();
-                }
-            });
-            return;
-        }
-        if (++*tries > 300) {
-            ADD_FAILURE() << "no modal dialog appeared";
-            return;
-        }
-        QTimer::singleShot(10, *poll);
-    };
-    QTimer::singleShot(0, *poll);
 }
 
 class MainWindowTest : public ::testing::Test {
@@ -208,4 +164,4 @@ inline std::unique_ptr<Airfield> SmallAirfield(int sections, int points = 3) {
     return f;
 }
 
-}  // namespace ostrane::testing
+}  // namespace ostrane::test

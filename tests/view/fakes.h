@@ -8,7 +8,7 @@
 
 #include "draw_airfield.h"
 
-namespace ostrane::testing {
+namespace ostrane::test {
 
 struct Primitive {
     enum Kind { Circle, Line } kind;
@@ -104,4 +104,4 @@ class FakePlanView : public PlanViewControls {
     bool ShowPoints() override { return showpoints; }
 };
 
-}  // namespace ostrane::testing
+}  // namespace ostrane::test

@@ -12,25 +12,24 @@
 namespace ostrane {
 namespace {
 
-using testing::FakePlanView;
-using testing::Primitive;
+using test::FakePlanView;
+using test::Primitive;
 
 struct TransformCase {
     float x, y;
-    int16_t zoom, xorigin, yorigin;
-    float width, height;
+    ViewFrame frame;
     float sx, sy;
 };
 
 void PrintTo(const TransformCase& c, std::ostream* os) {
-    *os << "(" << c.x << ", " << c.y << ") at zoom " << c.zoom;
+    *os << "(" << c.x << ", " << c.y << ") at zoom " << c.frame.zoom;
 }
 
 class WorldToSurfaceTest : public ::testing::TestWithParam<TransformCase> {};
 
 TEST_P(WorldToSurfaceTest, RoundsHalvesToEven) {
     const auto& c = GetParam();
-    auto p = WorldToSurface(c.x, c.y, c.zoom, c.xorigin, c.yorigin, c.width, c.height);
+    auto p = WorldToSurface(c.x, c.y, c.frame);
     ASSERT_TRUE(p.has_value());
     EXPECT_EQ(p->x, c.sx);
     EXPECT_EQ(p->y, c.sy);
@@ -39,32 +38,32 @@ TEST_P(WorldToSurfaceTest, RoundsHalvesToEven) {
 INSTANTIATE_TEST_SUITE_P(Cases, WorldToSurfaceTest,
                          ::testing::Values(
                              // 3000 / 3000 * 312.5 + 312 = 624.5 -> 624; -3000 gives -0.5 -> 0.
-                             TransformCase{3000, 3000, 3000, 312, 312, 625, 625, 624, 0},
-                             TransformCase{-3000, -3000, 3000, 312, 312, 625, 625, 0, 624},
-                             TransformCase{0, 0, 3000, 312, 312, 625, 625, 312, 312},
+                             TransformCase{3000, 3000, {3000, 312, 312, 625, 625}, 624, 0},
+                             TransformCase{-3000, -3000, {3000, 312, 312, 625, 625}, 0, 624},
+                             TransformCase{0, 0, {3000, 312, 312, 625, 625}, 312, 312},
                              // The size is read as given: a 621-pixel surface halves to 310.5.
-                             TransformCase{3000, 0, 3000, 310, 310, 621, 621, 620, 310},
-                             TransformCase{100, -50, 500, 0, 0, 625, 625, 62, 31},
+                             TransformCase{3000, 0, {3000, 310, 310, 621, 621}, 620, 310},
+                             TransformCase{100, -50, {500, 0, 0, 625, 625}, 62, 31},
                              // Negative zoom mirrors the view.
-                             TransformCase{1000, 1000, -1000, 312, 312, 625, 625, 0, 624}));
+                             TransformCase{1000, 1000, {-1000, 312, 312, 625, 625}, 0, 624}));
 
 TEST(WorldToSurface, GivesNothingWhereThePositionCannotBeDrawn) {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    EXPECT_FALSE(WorldToSurface(1, 1, 0, 312, 312, 625, 625));  // zoom 0 before any load
-    EXPECT_FALSE(WorldToSurface(nan, 0, 3000, 312, 312, 625, 625));
-    EXPECT_FALSE(WorldToSurface(0, inf, 3000, 312, 312, 625, 625));
-    EXPECT_FALSE(WorldToSurface(3e38f, 0, 500, 312, 312, 625, 625));  // beyond 32 bits
+    EXPECT_FALSE(WorldToSurface(1, 1, {0, 312, 312, 625, 625}));  // zoom 0 before any load
+    EXPECT_FALSE(WorldToSurface(nan, 0, {3000, 312, 312, 625, 625}));
+    EXPECT_FALSE(WorldToSurface(0, inf, {3000, 312, 312, 625, 625}));
+    EXPECT_FALSE(WorldToSurface(3e38f, 0, {500, 312, 312, 625, 625}));  // beyond 32 bits
     // The last representable column is still drawn.
-    EXPECT_TRUE(WorldToSurface(2147483647.0f / 1.25f - 1000, 0, 1, 0, 0, 2.5f, 2.5f));
+    EXPECT_TRUE(WorldToSurface(2147483647.0f / 1.25f - 1000, 0, {1, 0, 0, 2.5f, 2.5f}));
 }
 
 TEST(SurfaceToWorld, InvertsTheTransform) {
-    auto w = SurfaceToWorld(624.5f, 0.5f, 3000, 312, 312, 625, 625);
+    auto w = SurfaceToWorld(624.5f, 0.5f, {3000, 312, 312, 625, 625});
     EXPECT_FLOAT_EQ(w.x, 3000);
     EXPECT_FLOAT_EQ(w.y, 2990.4f);
     // Evaluated in double and rounded once: (400 - 312) / 312.5 * 3000 = 844.8.
-    EXPECT_EQ(SurfaceToWorld(400, 312, 3000, 312, 312, 625, 625).x, 844.8f);
+    EXPECT_EQ(SurfaceToWorld(400, 312, {3000, 312, 312, 625, 625}).x, 844.8f);
 }
 
 TEST(CentreOrigin, HalvesGoToTheEvenNeighbour) {
