@@ -1,6 +1,7 @@
 #include "file3dz.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -239,9 +240,76 @@ FileError WriteAirfield(const Airfield& airfield, std::vector<uint8_t>& out) {
     return std::nullopt;
 }
 
+namespace {
+
+std::string Failed(const char* what, int err) {
+    return std::string(what) + ": " + std::strerror(err) + ".";
+}
+
+// A file that is not a regular one, named by its kind.
+std::string NotRegular(const char* what, mode_t mode) {
+    const char* kind = S_ISDIR(mode)                    ? "a folder"
+                       : S_ISFIFO(mode)                 ? "a named pipe"
+                       : S_ISCHR(mode) || S_ISBLK(mode) ? "a device"
+                       : S_ISSOCK(mode)                 ? "a socket"
+                                                        : "something else";
+    return std::string(what) + ": it is " + kind + ", not a regular file.";
+}
+
+// The temporary name: the prefix and six random characters, as mkstemp makes them. It has the
+// same short length whatever the target's name, so that any name the file system allows can
+// be saved.
+constexpr char kTempPrefix[] = ".ostrane-";
+constexpr char kTempTemplate[] = ".ostrane-XXXXXX";
+
+// Gives the open unnamed file `fd` a new temporary name in `dir`, returned in `temp`. The
+// file is linked through its /proc entry, which any user may do; AT_EMPTY_PATH, which needs a
+// privilege, serves where /proc is not mounted.
+bool LinkUnnamed(int fd, const std::filesystem::path& dir, std::string& temp) {
+    static constexpr char kChars[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        uint8_t random[6];
+        if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+            return false;
+        }
+        std::string name = kTempPrefix;
+        for (uint8_t r : random)
+            name += kChars[r % (sizeof kChars - 1)];
+        temp = (dir / name).string();
+        int linked = ::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW);
+        if (linked != 0 && errno == ENOENT) {
+            linked = ::linkat(fd, "", AT_FDCWD, temp.c_str(), AT_EMPTY_PATH);
+        }
+        if (linked == 0) return true;
+        if (errno != EEXIST) break;
+    }
+    const int err = errno;
+    temp.clear();
+    errno = err;
+    return false;
+}
+
+}  // namespace
+
 FileError LoadAirfieldFile(const std::string& path, Airfield& airfield) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::string("The file cannot be opened: ") + std::strerror(errno) + ".";
+    // Opened without waiting, so that a named pipe with no writer does not hold the editor;
+    // only a regular file is then read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return Failed("The file cannot be opened", errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return Failed("The file cannot be read", err);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return NotRegular("The file cannot be opened", st.st_mode);
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     std::vector<uint8_t> bytes(kMaxFileBytes);
     std::size_t got = 0;
     while (got < bytes.size()) {
@@ -250,7 +318,7 @@ FileError LoadAirfieldFile(const std::string& path, Airfield& airfield) {
         if (n < 0) {
             const int err = errno;
             ::close(fd);
-            return std::string("The file cannot be read: ") + std::strerror(err) + ".";
+            return Failed("The file cannot be read", err);
         }
         if (n == 0) break;
         got += static_cast<std::size_t>(n);
@@ -260,11 +328,16 @@ FileError LoadAirfieldFile(const std::string& path, Airfield& airfield) {
     return ReadAirfield(bytes, airfield);
 }
 
-const SaveIo& SystemSaveIo() {
-    static const SaveIo io{
-        [](int fd, const void* data, std::size_t size) -> long { return ::write(fd, data, size); },
-        [](int fd) { return ::fsync(fd); }};
-    return io;
+long SystemWrite(int fd, const void* data, std::size_t size) {
+    return ::write(fd, data, size);
+}
+
+int SystemFsync(int fd) {
+    return ::fsync(fd);
+}
+
+int SystemOpenUnnamed(const char* dir) {
+    return ::open(dir, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
 }
 
 FileError SaveAirfieldFile(const std::string& path, const Airfield& airfield, const SaveIo& io) {
@@ -282,39 +355,44 @@ FileError SaveAirfieldFile(const std::string& path, const Airfield& airfield, co
     }
     fs::path dir = target.parent_path();
     if (dir.empty()) dir = ".";
-    std::string tempname = target.filename().string();
-    tempname.insert(0, 1, '.');
-    tempname.append(".XXXXXX");
-    std::string temp = (dir / tempname).string();
-
-    auto failed = [](const char* what, int err) {
-        return std::string(what) + ": " + std::strerror(err) + ".";
-    };
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return failed("The file cannot be created", errno);
-    auto abandon = [&](const char* what) {
-        const int err = errno;
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return failed(what, err);
-    };
 
     // The new file takes the permissions of the one it replaces, or the usual ones.
     struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    const char* const cannot =
+        exists ? "The file cannot be replaced" : "The file cannot be created";
     mode_t mode;
-    if (::stat(target.c_str(), &old) == 0) {
-        // Renaming over a file would bypass its own protection: a file that may not be
-        // written keeps its bytes, as it would if it were opened for writing.
-        if (S_ISREG(old.st_mode) && ::access(target.c_str(), W_OK) != 0) {
-            return abandon("The file cannot be replaced");
-        }
+    if (exists) {
+        // Renaming would put an ordinary file in the place of a folder, pipe, device or
+        // socket, and would bypass the protection of a file that may not be written: such a
+        // target keeps what it is, as it would if it were opened for writing.
+        if (!S_ISREG(old.st_mode)) return NotRegular(cannot, old.st_mode);
+        if (::access(target.c_str(), W_OK) != 0) return Failed(cannot, errno);
         mode = old.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    if (::fchmod(fd, mode) != 0) return abandon("The file cannot be created");
+
+    // The new bytes go to an unnamed file, which vanishes by itself if the save is cut short;
+    // a file system without them gets a named temporary file. `temp` is the name while there
+    // is one, so that every failure removes it.
+    std::string temp;
+    int fd = io.openunnamed(dir.c_str());
+    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        temp = (dir / kTempTemplate).string();
+        fd = ::mkstemp(temp.data());
+        if (fd < 0) temp.clear();
+    }
+    if (fd < 0) return Failed(cannot, errno);
+    auto abandon = [&](const char* what) {
+        const int err = errno;
+        ::close(fd);
+        if (!temp.empty()) ::unlink(temp.c_str());
+        return Failed(what, err);
+    };
+    if (::fchmod(fd, mode) != 0) return abandon(cannot);
 
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -327,15 +405,16 @@ FileError SaveAirfieldFile(const std::string& path, const Airfield& airfield, co
         done += static_cast<std::size_t>(n);
     }
     if (io.fsync(fd) != 0) return abandon("Writing the file failed");
+    if (temp.empty() && !LinkUnnamed(fd, dir, temp)) return abandon(cannot);
     if (::close(fd) != 0) {
         const int err = errno;
         ::unlink(temp.c_str());
-        return failed("Writing the file failed", err);
+        return Failed("Writing the file failed", err);
     }
     if (::rename(temp.c_str(), target.c_str()) != 0) {
         const int err = errno;
         ::unlink(temp.c_str());
-        return failed("The file cannot be replaced", err);
+        return Failed(cannot, err);
     }
     const int dirfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirfd >= 0) {

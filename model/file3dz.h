@@ -90,20 +90,30 @@ FileError ReadAirfield(std::span<const uint8_t> bytes, Airfield& airfield);
 // a texture name cannot be stored (too long, or a character without a single-byte code).
 FileError WriteAirfield(const Airfield& airfield, std::vector<uint8_t>& out);
 
-// Reads the named file and runs ReadAirfield over its bytes.
+// Reads the named file, which must be a regular file, and runs ReadAirfield over its first
+// kMaxFileBytes bytes. Pipes and devices are refused without waiting on them.
 FileError LoadAirfieldFile(const std::string& path, Airfield& airfield);
 
-// The system calls a save goes through, replaceable so that tests can make them fail.
+// The system calls a save goes through, replaceable so that tests can make them fail, or
+// refuse unnamed files as some file systems do so that the named temporary file is taken.
+long SystemWrite(int fd, const void* data, std::size_t size);
+int SystemFsync(int fd);
+// A new unnamed file open for writing in the folder (O_TMPFILE), or -1 with errno set;
+// EOPNOTSUPP, EISDIR or EINVAL say that the file system offers none.
+int SystemOpenUnnamed(const char* dir);
 struct SaveIo {
-    long (*write)(int fd, const void* data, std::size_t size);
-    int (*fsync)(int fd);
+    long (*write)(int fd, const void* data, std::size_t size) = SystemWrite;
+    int (*fsync)(int fd) = SystemFsync;
+    int (*openunnamed)(const char* dir) = SystemOpenUnnamed;
 };
-const SaveIo& SystemSaveIo();
 
 // Writes the airfield to the named file without ever destroying the file it replaces: the
-// bytes go to a temporary file beside it, are flushed, and only then take the target's place.
-// On any failure the old file and the airfield are untouched.
+// bytes go to an unnamed file in the same folder (a named temporary file where the file system
+// has no unnamed ones), are flushed, get a short temporary name and only then take the
+// target's place, so that a save cut short leaves nothing behind. Only a regular file is
+// replaced, through a link the file it points to; a folder, pipe, device or socket is left as
+// it is. On any failure the old file and the airfield are untouched.
 FileError SaveAirfieldFile(const std::string& path, const Airfield& airfield,
-                           const SaveIo& io = SystemSaveIo());
+                           const SaveIo& io = {});
 
 }  // namespace ostrane
