@@ -90,9 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         if (zero == nullptr) Fail("a name field without a zero was accepted", std::to_string(s));
         std::memset(zero, 0, field + ostrane::kNameFieldBytes - zero);
         const auto& sec = airfield->sections[s];
-        pos += ostrane::kNameFieldBytes + 2 * ostrane::kCountBytes +
-               sec.numpoints * ostrane::kPointRecordBytes +
-               sec.numelements * ostrane::kElementRecordBytes;
+        pos += ostrane::SectionBytes(sec.numpoints, sec.numelements);
     }
     if (pos != written.size()) Fail("the saved file's length does not follow its counts", "");
     if (written != expected) {

@@ -1,5 +1,7 @@
 // Writes the fuzzer's starting corpus into the folder named on the command line: small valid
-// airfields that reach every part of the layout, and files just outside its limits.
+// airfields that reach every part of the layout, the longest valid file and others near its
+// size, and files just outside the limits. With --max-len it prints the length of the longest
+// valid file instead, the fuzzer's input limit.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -34,8 +36,12 @@ Bytes Write(const Airfield& airfield) {
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <corpus folder> | --max-len\n", argv[0]);
         return 2;
+    }
+    if (std::string(argv[1]) == "--max-len") {
+        std::printf("%zu\n", ostrane::kMaxFileBytes);
+        return 0;
     }
     const std::filesystem::path dir = argv[1];
     std::error_code ec;
@@ -77,11 +83,41 @@ int main(int argc, char** argv) {
     seeds.emplace_back("three_sections_junk.3dz", three.bytes());
 
     seeds.emplace_back("truncated.3dz", Bytes(example.begin(), example.begin() + 200));
-    seeds.emplace_back("too_many_sections.3dz", FileBytes().Long(66).Fill(264, 0).bytes());
+    seeds.emplace_back("too_many_sections.3dz",
+                       FileBytes().Long(66).Fill(ostrane::SectionBytes(0, 0), 0).bytes());
     seeds.emplace_back("negative_sections.3dz", FileBytes().Long(-1).bytes());
     seeds.emplace_back("name_without_zero.3dz",
                        FileBytes().Long(1).Fill(256, 'x').Long(0).Long(0).bytes());
     seeds.emplace_back("too_many_points.3dz", FileBytes().Long(1).Name("p").Long(257).bytes());
+
+    // Every section full: the longest valid file, then files of nearly its length that reach
+    // the last section's limits.
+    airfield->numsections = ostrane::kMaxSections;
+    for (int s = 0; s < ostrane::kMaxSections; ++s) {
+        auto& sec = airfield->sections[s];
+        sec.texture = std::string(s % 2 == 0 ? ostrane::kMaxNameChars : s, 'a' + s % 26);
+        sec.numpoints = ostrane::kMaxPoints;
+        sec.numelements = ostrane::kMaxElements;
+        for (int k = 0; k < ostrane::kMaxPoints; ++k) {
+            const auto f = static_cast<float>(s * 256 + k);
+            sec.points[k] = {f, -f, f * 0.25f, k / 255.0f, 1.0f - k / 255.0f};
+            sec.elements[k] = {int16_t(k), int16_t((k + 1) % 256), int16_t(s - k)};
+        }
+    }
+    const Bytes full = Write(*airfield);
+    if (full.size() != ostrane::kMaxFileBytes) {
+        std::fprintf(stderr, "%s: the full airfield has %zu bytes\n", argv[0], full.size());
+        return 1;
+    }
+    seeds.emplace_back("full_airfield.3dz", full);
+    seeds.emplace_back("full_airfield_one_byte_short.3dz", Bytes(full.begin(), full.end() - 1));
+    // The last section's point count 00 01 00 00 made 01 01 00 00: 257, one above the limit.
+    Bytes last_257 = full;
+    last_257[full.size() - ostrane::SectionBytes(256, 256) + ostrane::kNameFieldBytes] = 0x01;
+    seeds.emplace_back("full_airfield_257_points_last.3dz", last_257);
+    for (int s = 0; s < ostrane::kMaxSections; ++s)
+        airfield->sections[s].numelements = 0;
+    seeds.emplace_back("full_points_no_elements.3dz", Write(*airfield));
 
     for (const auto& [name, bytes] : seeds) {
         if (!Put(dir, name, bytes)) {

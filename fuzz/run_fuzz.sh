@@ -19,8 +19,12 @@ log="$build/fuzz-reader.log"
 mkdir -p "$corpus" "$artifacts"
 "$seeds" "$corpus"
 
+# Inputs may grow to the longest valid file, which the seeds include (without -max_len
+# libFuzzer keeps to its longest seed).
+max_len="$("$seeds" --max-len)"
+
 status=0
-"$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+"$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="$max_len" \
     -artifact_prefix="$artifacts/" "$corpus" >"$log" 2>&1 || status=$?
 
 if [ "$status" -eq 0 ]; then

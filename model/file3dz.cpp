@@ -1,6 +1,7 @@
 #include "file3dz.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,14 +17,20 @@ namespace ostrane {
 
 namespace {
 
-// The longest file the reader can consume: everything after it would be ignored anyway.
-constexpr std::size_t kMaxReadBytes =
-    kCountBytes +
-    kMaxSections * (kNameFieldBytes + 2 * kCountBytes + kMaxPoints * kPointRecordBytes +
-                    kMaxElements * kElementRecordBytes);
+static_assert(SectionBytes(1, 1) == 290 && kMaxFileBytes == 449804);
+
+// The unsigned value of the N little-endian bytes at p, N 2 or 4: the one decoder of the
+// format's integers and floats.
+template <int N>
+uint32_t LeBytes(const uint8_t* p) {
+    static_assert(N == 2 || N == 4);
+    uint32_t value = uint32_t{p[0]} | uint32_t{p[1]} << 8;
+    if constexpr (N == 4) value |= uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+    return value;
+}
 
 uint32_t Le32(const uint8_t* p) {
-    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+    return LeBytes<4>(p);
 }
 
 std::string Num(std::size_t n) {
@@ -61,41 +68,36 @@ FileError CheckLayout(std::span<const uint8_t> bytes) {
     }
     if (numsections > kMaxSections) {
         return "The file holds " + std::to_string(numsections) +
-               " sections; an airfield holds at most 65.";
+               " sections; an airfield holds at most " + std::to_string(kMaxSections) + ".";
     }
-    std::size_t pos = kCountBytes;
-    auto count = [&](int s, const char* what, int limit, int32_t& n) -> FileError {
-        if (size - pos < kCountBytes) {
-            return EndsInside(
-                size, std::string("the ") + what + " count of section " + std::to_string(s));
-        }
-        n = static_cast<int32_t>(Le32(bytes.data() + pos));
-        pos += kCountBytes;
+    // Each part of a section ends at an offset that SectionBytes gives; `start` is the
+    // section's first byte.
+    std::size_t start = kCountBytes;
+    auto missing = [&](std::size_t end, const std::string& what, int s) -> FileError {
+        if (end <= size) return std::nullopt;
+        return EndsInside(size, "the " + what + " of section " + std::to_string(s));
+    };
+    auto count = [&](std::size_t end, int s, const char* what, int limit, int32_t& n) -> FileError {
+        if (auto e = missing(end, std::string(what) + " count", s)) return e;
+        n = static_cast<int32_t>(Le32(bytes.data() + end - kCountBytes));
         return CountProblem(s, what, n, limit);
     };
-    auto records = [&](int s, const char* what, int32_t n, std::size_t recsize) -> FileError {
-        const std::size_t need = static_cast<std::size_t>(n) * recsize;
-        if (size - pos < need) {
-            return EndsInside(size,
-                              std::string("the ") + what + "s of section " + std::to_string(s));
-        }
-        pos += need;
-        return std::nullopt;
-    };
     for (int s = 1; s <= numsections; ++s) {
-        if (size - pos < kNameFieldBytes) {
-            return EndsInside(size, "the texture name of section " + std::to_string(s));
-        }
-        if (std::memchr(bytes.data() + pos, 0, kNameFieldBytes) == nullptr) {
+        if (auto e = missing(start + kNameFieldBytes, "texture name", s)) return e;
+        if (std::memchr(bytes.data() + start, 0, kNameFieldBytes) == nullptr) {
             return "The texture name of section " + std::to_string(s) +
-                   " has no ending zero byte in its 256 bytes (from byte " + Num(pos) + ").";
+                   " has no ending zero byte in its " + Num(kNameFieldBytes) +
+                   " bytes (from byte " + Num(start) + ").";
         }
-        pos += kNameFieldBytes;
         int32_t np = 0, ne = 0;
-        if (auto e = count(s, "point", kMaxPoints, np)) return e;
-        if (auto e = records(s, "point", np, kPointRecordBytes)) return e;
-        if (auto e = count(s, "element", kMaxElements, ne)) return e;
-        if (auto e = records(s, "element", ne, kElementRecordBytes)) return e;
+        if (auto e = count(start + kNameFieldBytes + kCountBytes, s, "point", kMaxPoints, np)) {
+            return e;
+        }
+        const std::size_t elements = start + SectionBytes(np, 0);
+        if (auto e = missing(elements - kCountBytes, "points", s)) return e;
+        if (auto e = count(elements, s, "element", kMaxElements, ne)) return e;
+        if (auto e = missing(start + SectionBytes(np, ne), "elements", s)) return e;
+        start += SectionBytes(np, ne);
     }
     return std::nullopt;
 }
@@ -106,25 +108,25 @@ float ReadSingle(ByteReader& in) {
     return value;
 }
 
-// Stores one field into claimed output, little-endian as the reader takes it, and returns the
-// place after it.
-uint8_t* StoreLong(uint8_t* at, uint32_t bits) {
-    at[0] = static_cast<uint8_t>(bits);
-    at[1] = static_cast<uint8_t>(bits >> 8);
-    at[2] = static_cast<uint8_t>(bits >> 16);
-    at[3] = static_cast<uint8_t>(bits >> 24);
-    return at + 4;
+// The writer's fields, each sent to the output in file order: integers byte by byte, low byte
+// first, and floats as four-byte blocks of the same order.
+void WriteLong(ByteWriter& out, int32_t value) {
+    const auto bits = static_cast<uint32_t>(value);
+    for (int shift = 0; shift < 32; shift += 8)
+        Writebyte(out, static_cast<uint8_t>(bits >> shift));
 }
 
-uint8_t* StoreShort(uint8_t* at, int16_t value) {
+void WriteShort(ByteWriter& out, int16_t value) {
     const auto bits = static_cast<uint16_t>(value);
-    at[0] = static_cast<uint8_t>(bits);
-    at[1] = static_cast<uint8_t>(bits >> 8);
-    return at + 2;
+    Writebyte(out, static_cast<uint8_t>(bits));
+    Writebyte(out, static_cast<uint8_t>(bits >> 8));
 }
 
-uint8_t* StoreSingle(uint8_t* at, float value) {
-    return StoreLong(at, std::bit_cast<uint32_t>(value));
+void WriteSingle(ByteWriter& out, float value) {
+    const auto bits = std::bit_cast<uint32_t>(value);
+    const uint8_t block[4] = {static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8),
+                              static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 24)};
+    out.Put4(block);
 }
 
 // A character is named by its code point, which reads the same whatever the message box's font.
@@ -137,20 +139,15 @@ std::string CodePointName(char32_t ch) {
 }  // namespace
 
 int32_t ReadLong(ByteReader& filenum) {
-    uint32_t value = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-        value |= uint32_t{filenum.Next()} << shift;
+    const uint32_t value = Le32(filenum.here());
+    filenum.Skip(4);
     return static_cast<int32_t>(value);
 }
 
 int16_t ReadShort(ByteReader& filenum) {
-    uint16_t value = filenum.Next();
-    value = static_cast<uint16_t>(value | filenum.Next() << 8);
-    return static_cast<int16_t>(value);
-}
-
-void Writebyte(ByteWriter& filenum, uint8_t number) {
-    filenum.Put(number);
+    const uint32_t value = LeBytes<2>(filenum.here());
+    filenum.Skip(2);
+    return static_cast<int16_t>(static_cast<uint16_t>(value));
 }
 
 FileError ReadAirfield(std::span<const uint8_t> bytes, Airfield& airfield) {
@@ -191,8 +188,8 @@ FileError WriteAirfield(const Airfield& airfield, std::vector<uint8_t>& out) {
     // rather than written as a file that the reader would refuse in turn.
     const int numsections = airfield.numsections;
     if (numsections < 0 || numsections > kMaxSections) {
-        return "The airfield has " + std::to_string(numsections) +
-               " sections; a file holds 0 to 65.";
+        return "The airfield has " + std::to_string(numsections) + " sections; a file holds 0 to " +
+               std::to_string(kMaxSections) + ".";
     }
     for (int i = 0; i < numsections; ++i) {
         const SectionRec& sec = airfield.sections[i];
@@ -206,50 +203,114 @@ FileError WriteAirfield(const Airfield& airfield, std::vector<uint8_t>& out) {
         const std::string sec = "The texture name of section " + std::to_string(i + 1);
         if (problem->kind == NameProblem::TooLong) {
             return sec + " has " + std::to_string(problem->length) +
-                   " characters; a name holds at most 255.";
+                   " characters; a name holds at most " + Num(kMaxNameChars) + ".";
         }
         return sec + " contains the character " + CodePointName(problem->character) +
                ", which has no single-byte code in an airfield file.";
     }
     std::size_t size = kCountBytes;
-    for (int i = 0; i < numsections; ++i) {
-        const SectionRec& sec = airfield.sections[i];
-        size += kNameFieldBytes + 2 * kCountBytes +
-                static_cast<std::size_t>(sec.numpoints) * kPointRecordBytes +
-                static_cast<std::size_t>(sec.numelements) * kElementRecordBytes;
-    }
-    // Claimed zero-filled, which pads every name field.
+    for (int i = 0; i < numsections; ++i)
+        size += SectionBytes(airfield.sections[i].numpoints, airfield.sections[i].numelements);
     out.clear();
-    ByteWriter file(out);
-    uint8_t* at = StoreLong(file.Claim(size), static_cast<uint32_t>(airfield.numsections));
+    ByteWriter file(out, size);
+    WriteLong(file, numsections);
     for (int i = 0; i < numsections; ++i) {
         const SectionRec& sec = airfield.sections[i];
-        std::memcpy(at, names[i].data(), names[i].size());
-        at += kNameFieldBytes;
-        at = StoreLong(at, static_cast<uint32_t>(sec.numpoints));
+        for (char c : names[i])
+            Writebyte(file, static_cast<uint8_t>(c));
+        for (std::size_t n = names[i].size(); n < kNameFieldBytes; ++n)
+            Writebyte(file, 0);
+        WriteLong(file, sec.numpoints);
         for (int k = 0; k < sec.numpoints; ++k) {
             const PointRec& pt = sec.points[k];
-            at = StoreSingle(at, pt.y);
-            at = StoreSingle(at, pt.z);
-            at = StoreSingle(at, pt.x);
-            at = StoreSingle(at, pt.u);
-            at = StoreSingle(at, pt.v);
+            WriteSingle(file, pt.y);
+            WriteSingle(file, pt.z);
+            WriteSingle(file, pt.x);
+            WriteSingle(file, pt.u);
+            WriteSingle(file, pt.v);
         }
-        at = StoreLong(at, static_cast<uint32_t>(sec.numelements));
+        WriteLong(file, sec.numelements);
         for (int k = 0; k < sec.numelements; ++k) {
             const ElementRec& el = sec.elements[k];
-            at = StoreShort(at, el.p1);
-            at = StoreShort(at, el.p2);
-            at = StoreShort(at, el.p3);
+            WriteShort(file, el.p1);
+            WriteShort(file, el.p2);
+            WriteShort(file, el.p3);
         }
     }
     return std::nullopt;
 }
 
+namespace {
+
+std::string Failed(const char* what, int err) {
+    return std::string(what) + ": " + std::strerror(err) + ".";
+}
+
+// A file that is not a regular one, named by its kind.
+std::string NotRegular(const char* what, mode_t mode) {
+    const char* kind = S_ISDIR(mode)                    ? "a folder"
+                       : S_ISFIFO(mode)                 ? "a named pipe"
+                       : S_ISCHR(mode) || S_ISBLK(mode) ? "a device"
+                       : S_ISSOCK(mode)                 ? "a socket"
+                                                        : "something else";
+    return std::string(what) + ": it is " + kind + ", not a regular file.";
+}
+
+// The temporary name: the prefix and six random characters, as mkstemp makes them. It has the
+// same short length whatever the target's name, so that any name the file system allows can
+// be saved.
+constexpr char kTempPrefix[] = ".ostrane-";
+constexpr char kTempTemplate[] = ".ostrane-XXXXXX";
+
+// Gives the open unnamed file `fd` a new temporary name in `dir`, returned in `temp`. The
+// file is linked through its /proc entry, which any user may do; AT_EMPTY_PATH, which needs a
+// privilege, serves where /proc is not mounted.
+bool LinkUnnamed(int fd, const std::filesystem::path& dir, std::string& temp) {
+    static constexpr char kChars[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        uint8_t random[6];
+        if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+            return false;
+        }
+        std::string name = kTempPrefix;
+        for (uint8_t r : random)
+            name += kChars[r % (sizeof kChars - 1)];
+        temp = (dir / name).string();
+        int linked = ::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW);
+        if (linked != 0 && errno == ENOENT) {
+            linked = ::linkat(fd, "", AT_FDCWD, temp.c_str(), AT_EMPTY_PATH);
+        }
+        if (linked == 0) return true;
+        if (errno != EEXIST) break;
+    }
+    const int err = errno;
+    temp.clear();
+    errno = err;
+    return false;
+}
+
+}  // namespace
+
 FileError LoadAirfieldFile(const std::string& path, Airfield& airfield) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::string("The file cannot be opened: ") + std::strerror(errno) + ".";
-    std::vector<uint8_t> bytes(kMaxReadBytes);
+    // Opened without waiting, so that a named pipe with no writer does not hold the editor;
+    // only a regular file is then read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return Failed("The file cannot be opened", errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return Failed("The file cannot be read", err);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return NotRegular("The file cannot be opened", st.st_mode);
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    std::vector<uint8_t> bytes(kMaxFileBytes);
     std::size_t got = 0;
     while (got < bytes.size()) {
         const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
@@ -257,7 +318,7 @@ FileError LoadAirfieldFile(const std::string& path, Airfield& airfield) {
         if (n < 0) {
             const int err = errno;
             ::close(fd);
-            return std::string("The file cannot be read: ") + std::strerror(err) + ".";
+            return Failed("The file cannot be read", err);
         }
         if (n == 0) break;
         got += static_cast<std::size_t>(n);
@@ -267,11 +328,16 @@ FileError LoadAirfieldFile(const std::string& path, Airfield& airfield) {
     return ReadAirfield(bytes, airfield);
 }
 
-const SaveIo& SystemSaveIo() {
-    static const SaveIo io{
-        [](int fd, const void* data, std::size_t size) -> long { return ::write(fd, data, size); },
-        [](int fd) { return ::fsync(fd); }};
-    return io;
+long SystemWrite(int fd, const void* data, std::size_t size) {
+    return ::write(fd, data, size);
+}
+
+int SystemFsync(int fd) {
+    return ::fsync(fd);
+}
+
+int SystemOpenUnnamed(const char* dir) {
+    return ::open(dir, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
 }
 
 FileError SaveAirfieldFile(const std::string& path, const Airfield& airfield, const SaveIo& io) {
@@ -289,39 +355,44 @@ FileError SaveAirfieldFile(const std::string& path, const Airfield& airfield, co
     }
     fs::path dir = target.parent_path();
     if (dir.empty()) dir = ".";
-    std::string tempname = target.filename().string();
-    tempname.insert(0, 1, '.');
-    tempname.append(".XXXXXX");
-    std::string temp = (dir / tempname).string();
-
-    auto failed = [](const char* what, int err) {
-        return std::string(what) + ": " + std::strerror(err) + ".";
-    };
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return failed("The file cannot be created", errno);
-    auto abandon = [&](const char* what) {
-        const int err = errno;
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return failed(what, err);
-    };
 
     // The new file takes the permissions of the one it replaces, or the usual ones.
     struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    const char* const cannot =
+        exists ? "The file cannot be replaced" : "The file cannot be created";
     mode_t mode;
-    if (::stat(target.c_str(), &old) == 0) {
-        // Renaming over a file would bypass its own protection: a file that may not be
-        // written keeps its bytes, as it would if it were opened for writing.
-        if (S_ISREG(old.st_mode) && ::access(target.c_str(), W_OK) != 0) {
-            return abandon("The file cannot be replaced");
-        }
+    if (exists) {
+        // Renaming would put an ordinary file in the place of a folder, pipe, device or
+        // socket, and would bypass the protection of a file that may not be written: such a
+        // target keeps what it is, as it would if it were opened for writing.
+        if (!S_ISREG(old.st_mode)) return NotRegular(cannot, old.st_mode);
+        if (::access(target.c_str(), W_OK) != 0) return Failed(cannot, errno);
         mode = old.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    if (::fchmod(fd, mode) != 0) return abandon("The file cannot be created");
+
+    // The new bytes go to an unnamed file, which vanishes by itself if the save is cut short;
+    // a file system without them gets a named temporary file. `temp` is the name while there
+    // is one, so that every failure removes it.
+    std::string temp;
+    int fd = io.openunnamed(dir.c_str());
+    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        temp = (dir / kTempTemplate).string();
+        fd = ::mkstemp(temp.data());
+        if (fd < 0) temp.clear();
+    }
+    if (fd < 0) return Failed(cannot, errno);
+    auto abandon = [&](const char* what) {
+        const int err = errno;
+        ::close(fd);
+        if (!temp.empty()) ::unlink(temp.c_str());
+        return Failed(what, err);
+    };
+    if (::fchmod(fd, mode) != 0) return abandon(cannot);
 
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -334,15 +405,16 @@ FileError SaveAirfieldFile(const std::string& path, const Airfield& airfield, co
         done += static_cast<std::size_t>(n);
     }
     if (io.fsync(fd) != 0) return abandon("Writing the file failed");
+    if (temp.empty() && !LinkUnnamed(fd, dir, temp)) return abandon(cannot);
     if (::close(fd) != 0) {
         const int err = errno;
         ::unlink(temp.c_str());
-        return failed("Writing the file failed", err);
+        return Failed("Writing the file failed", err);
     }
     if (::rename(temp.c_str(), target.c_str()) != 0) {
         const int err = errno;
         ::unlink(temp.c_str());
-        return failed("The file cannot be replaced", err);
+        return Failed(cannot, err);
     }
     const int dirfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirfd >= 0) {

@@ -1,5 +1,6 @@
 #include "numbers.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -171,13 +172,52 @@ bool IsDecimalForm(std::string_view text) {
     return i == text.size();
 }
 
+// Whether a text of the decimal form stands for a magnitude below 1, read from where its
+// first significant digit stands and its exponent. The conversion reports magnitudes beyond
+// the type's range at either end alike, and only this tells which end it was.
+bool BelowOne(std::string_view text) {
+    std::size_t i = (text.front() == '+' || text.front() == '-') ? 1 : 0;
+    while (i < text.size() && text[i] == '0')
+        ++i;
+    int64_t order = -1;  // of the first significant digit: 0 for units, -1 for tenths
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+        ++order;
+        ++i;
+    }
+    if (order < 0 && i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && text[i] == '0') {
+            --order;
+            ++i;
+        }
+    }
+    while (i < text.size() && text[i] != 'e' && text[i] != 'E')
+        ++i;
+    int64_t exponent = 0;
+    bool negative = false;
+    if (i < text.size()) {
+        ++i;
+        if (text[i] == '+' || text[i] == '-') negative = text[i++] == '-';
+        // Capped far beyond any range, so that a long exponent cannot overflow.
+        for (; i < text.size(); ++i)
+            exponent = std::min<int64_t>(exponent * 10 + (text[i] - '0'), 1'000'000'000);
+    }
+    return order + (negative ? -exponent : exponent) < 0;
+}
+
+// The nearest value of type T. A magnitude too small for T is its nearest value, zero with
+// the text's sign; only one beyond T's largest finite value is out of range.
 template <typename T>
 std::optional<T> ParseNumber(std::string_view text) {
     if (!IsDecimalForm(text)) return std::nullopt;
     if (text.front() == '+') text.remove_prefix(1);
     T value{};
     auto res = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (res.ec != std::errc() || res.ptr != text.data() + text.size()) return std::nullopt;
+    if (res.ptr != text.data() + text.size()) return std::nullopt;
+    if (res.ec == std::errc::result_out_of_range && BelowOne(text)) {
+        return text.front() == '-' ? -T{0} : T{0};
+    }
+    if (res.ec != std::errc()) return std::nullopt;
     return value;
 }
 

@@ -63,8 +63,9 @@ float MapFraction(int16_t mapvalue);
 
 // Reads a whole text as a decimal number (optional sign, digits, optional fraction and
 // exponent) with "." as the separator, independent of the locale; no blanks are trimmed.
-// ParseFloat gives the nearest 32-bit float and nothing for text that is no complete number or
-// lies outside the float range; ParseInt16 rounds halves to even and gives nothing outside the
+// ParseFloat gives the nearest 32-bit float: a magnitude below the smallest float gives 0 with
+// its sign, and nothing comes of text that is no complete number or whose magnitude lies
+// beyond the float range. ParseInt16 rounds halves to even and gives nothing outside the
 // signed 16-bit range.
 std::optional<float> ParseFloat(std::string_view text);
 std::optional<int16_t> ParseInt16(std::string_view text);

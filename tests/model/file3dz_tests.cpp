@@ -99,11 +99,23 @@ TEST(ByteRoutines, ReadLongAndReadShortTakeTwosComplementLittleEndian) {
         EXPECT_EQ(ReadShort(in), c.value);
         EXPECT_EQ(in.pos(), 2u);
     }
-    Bytes out;
-    ByteWriter file(out);
+    Bytes out = {0xEE};
+    ByteWriter file(out, 3);
     Writebyte(file, 0x00);
     Writebyte(file, 0xFF);
-    EXPECT_EQ(out, (Bytes{0x00, 0xFF}));
+    Writebyte(file, 0x80);
+    EXPECT_EQ(out, (Bytes{0x00, 0xFF, 0x80}));
+}
+
+TEST(Layout, SectionLengthsAndTheLongestFile) {
+    struct Case {
+        int np, ne;
+        std::size_t bytes;
+    };
+    const Case cases[] = {{0, 0, 264}, {1, 1, 290}, {1, 0, 284}, {0, 1, 270}, {256, 256, 6920}};
+    for (const Case& c : cases)
+        EXPECT_EQ(SectionBytes(c.np, c.ne), c.bytes) << c.np << " points, " << c.ne << " elements";
+    EXPECT_EQ(kMaxFileBytes, 449804u);
 }
 
 // Point k of the generated full section, distinct in every field.
@@ -523,8 +535,8 @@ TEST(FullCapacity, SixtyFiveFullSectionsAreHeldAndSaved) {
         }
     }
     const Bytes bytes = Write(*airfield);
-    constexpr std::size_t kSection = 264 + 256 * 20 + 256 * 6;
-    ASSERT_EQ(bytes.size(), 4 + 65 * kSection);
+    constexpr std::size_t kSection = SectionBytes(256, 256);
+    ASSERT_EQ(bytes.size(), kMaxFileBytes);
     const std::size_t last = 4 + 64 * kSection;
     EXPECT_EQ(Bytes(bytes.begin() + last + 256, bytes.begin() + last + 260),
               (Bytes{0x00, 0x01, 0x00, 0x00}));

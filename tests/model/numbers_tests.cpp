@@ -146,6 +146,35 @@ TEST(ParseFloat, ReadsWholeDecimalTextsOnly) {
     }
 }
 
+TEST(ParseFloat, TooSmallGivesTheNearestFloatAndOnlyTooLargeIsRefused) {
+    const std::pair<const char*, uint32_t> nearest[] = {
+        {"1e-46", 0x00000000u},  // nearer 0 than the smallest float
+        {"-1e-46", 0x80000000u},
+        {"7e-46", 0x00000000u},  // just below half the smallest float
+        {"8e-46", 0x00000001u},  // just above it
+        {"1e-45", 0x00000001u},
+        {"-1e-40", std::bit_cast<uint32_t>(-1e-40f)},  // a subnormal
+        {"1.17549435e-38", 0x00800000u},               // the smallest normal float
+        {"100000e-51", 0x00000000u},
+        {"0.00001e-41", 0x00000000u},
+        // The magnitude, not the exponent's sign, tells too small from too large.
+        {"0.000000000000000000000000000000000000000000000000001e3", 0x00000000u},
+        {"-1e-99999999999999999999", 0x80000000u},
+        {"0e99999999999999999999", 0x00000000u},
+        {"3.4028235e38", 0x7F7FFFFFu},  // the largest float
+    };
+    for (auto [text, bits] : nearest) {
+        const std::optional<float> value = ParseFloat(text);
+        ASSERT_TRUE(value) << text;
+        EXPECT_EQ(std::bit_cast<uint32_t>(*value), bits) << text;
+    }
+    for (const char* text : {"3.4028236e38", "-3.4028236e38", "0.001e42", "1e99999999999999999999",
+                             "-1e400", "400000000000000000000000000000000000000",
+                             "1000000000000000000000000000000000000000000000000000e-5"}) {
+        EXPECT_FALSE(ParseFloat(text)) << text;
+    }
+}
+
 TEST(ParseInt16, RoundsHalvesToEvenWithinTheRange) {
     const std::pair<const char*, std::optional<int16_t>> cases[] = {
         {"7", 7},
@@ -161,6 +190,8 @@ TEST(ParseInt16, RoundsHalvesToEvenWithinTheRange) {
         {"32767.5", std::nullopt},
         {"-32769", std::nullopt},
         {"1e400", std::nullopt},
+        {"1e-400", 0},
+        {"-1e-400", 0},
         {"", std::nullopt},
         {"abc", std::nullopt},
         {" 1", std::nullopt},

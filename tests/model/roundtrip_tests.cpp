@@ -139,7 +139,7 @@ class RoundTrip : public ::testing::TestWithParam<Shape> {
 TEST_P(RoundTrip, WriteReadWriteKeepsEveryBit) {
     std::size_t length = 4;
     for (int s = 0; s < model_->numsections; ++s) {
-        length += 264 + 20 * model_->sections[s].numpoints + 6 * model_->sections[s].numelements;
+        length += SectionBytes(model_->sections[s].numpoints, model_->sections[s].numelements);
     }
     EXPECT_EQ(file_.size(), length);
 
@@ -165,7 +165,7 @@ TEST_P(RoundTrip, AReadAndSaveDropsOnlyTheBytesAfterEachNamesZero) {
         ASSERT_NE(zero, field + 256);
         for (auto b = zero + 1; b != field + 256; ++b)
             *b = static_cast<uint8_t>(rng());
-        pos += 264 + 20 * model_->sections[s].numpoints + 6 * model_->sections[s].numelements;
+        pos += SectionBytes(model_->sections[s].numpoints, model_->sections[s].numelements);
     }
     for (int k = 0; k < 100; ++k)
         junky.push_back(static_cast<uint8_t>(rng()));

@@ -1,14 +1,24 @@
 // Loading and saving real files: a save replaces its target only once the new bytes are safely
-// on disk, and any failure leaves the old file's bytes and the folder as they were.
+// on disk, and any failure leaves the old file's bytes and the folder as they were. A load
+// reads only regular files. Every save test runs twice: with the unnamed temporary file the
+// file system offers, and with the named one that serves where it offers none.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -41,6 +51,25 @@ std::unique_ptr<Airfield> SmallAirfield() {
     return airfield;
 }
 
+// Every section full, each record distinct: the longest valid file.
+std::unique_ptr<Airfield> FullAirfield() {
+    auto airfield = std::make_unique<Airfield>();
+    airfield->numsections = kMaxSections;
+    for (int s = 0; s < kMaxSections; ++s) {
+        SectionRec& sec = airfield->sections[s];
+        sec.texture = "section " + std::to_string(s);
+        sec.numpoints = kMaxPoints;
+        sec.numelements = kMaxElements;
+        for (int k = 0; k < kMaxPoints; ++k) {
+            const auto f = static_cast<float>(s * 1000 + k);
+            sec.points[k] = {f, -f, f * 0.5f, f / 255.0f, 1.0f - f};
+            sec.elements[k] = {static_cast<int16_t>(k), static_cast<int16_t>(s),
+                               static_cast<int16_t>(-k)};
+        }
+    }
+    return airfield;
+}
+
 Bytes OldBytes() {
     Bytes b(3000);
     for (std::size_t i = 0; i < b.size(); ++i)
@@ -48,12 +77,108 @@ Bytes OldBytes() {
     return b;
 }
 
-class SaveTest : public ::testing::Test {
+void Put(const std::string& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    ASSERT_TRUE(out.good()) << path;
+}
+
+Bytes Get(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> Entries(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (auto& entry : fs::directory_iterator(dir))
+        names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+Bytes Written(const Airfield& airfield) {
+    Bytes out;
+    EXPECT_FALSE(WriteAirfield(airfield, out));
+    return out;
+}
+
+// The unprivileged user whom children of a test run by root become.
+constexpr uid_t kUser = 65534;
+
+// Hands a path made by the tests to the user a child runs as, when the tests run as root.
+void GiveToUser(const std::string& path) {
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::lchown(path.c_str(), kUser, kUser), 0) << path;
+    }
+}
+
+// What `work` returned in a forked child, or why the child gave nothing: "killed by signal
+// 14" when it was still waiting after the alarm. With `asuser`, a child of a test run as root
+// first becomes the unprivileged user kUser, so that the permission checks a user meets apply
+// to it, as they do when the tests run as that user; otherwise it keeps the tests' own user.
+std::string InChild(const std::function<std::string()>& work, bool asuser) {
+    int fds[2];
+    if (::pipe(fds) != 0) return "no pipe";
+    const pid_t pid = ::fork();
+    if (pid < 0) return "no fork";
+    if (pid == 0) {
+        ::close(fds[0]);
+        ::alarm(10);
+        std::string text;
+        if (asuser && ::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(kUser) != 0 || ::setuid(kUser) != 0)) {
+            text = "cannot become the unprivileged user";
+        } else {
+            text = work();
+        }
+        for (std::size_t done = 0; done < text.size();) {
+            const ssize_t n = ::write(fds[1], text.data() + done, text.size() - done);
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string text;
+    char buf[256];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) != 0;) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        text.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fds[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
+    return text;
+}
+
+std::string Said(const FileError& e) {
+    return e ? *e : "saved";
+}
+
+// Makes a socket file at the path, as a server leaves one.
+bool MakeSocket(const std::string& path) {
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (path.size() >= sizeof addr.sun_path) return false;
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0) return false;
+    const bool made = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    ::close(fd);
+    return made;
+}
+
+class FileTest : public ::testing::Test {
   protected:
     void SetUp() override {
         std::string tmpl = (fs::temp_directory_path() / "ostrane-model-XXXXXX").string();
         ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
         dir_ = tmpl;
+        // Children that run as the unprivileged user reach what the test gives them.
+        ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
     }
     void TearDown() override {
         // Folders made read-only by a test are opened again so that they can be removed.
@@ -65,35 +190,42 @@ class SaveTest : public ::testing::Test {
 
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
-    static void Put(const std::string& path, const Bytes& bytes) {
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-        ASSERT_TRUE(out.good());
-    }
-    static Bytes Get(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(in), {});
-    }
-    static std::vector<std::string> Entries(const fs::path& dir) {
-        std::vector<std::string> names;
-        for (auto& entry : fs::directory_iterator(dir))
-            names.push_back(entry.path().filename());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-    static Bytes Written(const Airfield& airfield) {
-        Bytes out;
-        EXPECT_FALSE(WriteAirfield(airfield, out));
-        return out;
-    }
-
     fs::path dir_;
 };
 
-TEST_F(SaveTest, ASavedFileLoadsBackAndNothingElseIsLeft) {
+// The file system refuses unnamed files, as some do: the save takes a named temporary file.
+int NoUnnamedFiles(const char*) {
+    errno = EOPNOTSUPP;
+    return -1;
+}
+
+enum class Temporary { Unnamed, Named };
+void PrintTo(Temporary t, std::ostream* os) {
+    *os << (t == Temporary::Unnamed ? "unnamed" : "named") << " temporary file";
+}
+
+class SaveTest : public FileTest, public ::testing::WithParamInterface<Temporary> {
+  protected:
+    // The system calls of `io`, with unnamed files refused in the named run.
+    static SaveIo Io(SaveIo io = {}) {
+        if (GetParam() == Temporary::Named) io.openunnamed = NoUnnamedFiles;
+        return io;
+    }
+    static FileError Save(const std::string& path, const Airfield& airfield, SaveIo io = {}) {
+        return SaveAirfieldFile(path, airfield, Io(io));
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Temporary, SaveTest,
+                         ::testing::Values(Temporary::Unnamed, Temporary::Named),
+                         [](const auto& info) {
+                             return info.param == Temporary::Unnamed ? "Unnamed" : "Named";
+                         });
+
+TEST_P(SaveTest, ASavedFileLoadsBackAndNothingElseIsLeft) {
     auto airfield = SmallAirfield();
     const std::string path = Path("field.3dz");
-    const FileError e = SaveAirfieldFile(path, *airfield);
+    const FileError e = Save(path, *airfield);
     ASSERT_FALSE(e) << *e;
     EXPECT_EQ(Get(path), Written(*airfield));
     EXPECT_EQ(Entries(dir_), std::vector<std::string>{"field.3dz"});
@@ -104,22 +236,22 @@ TEST_F(SaveTest, ASavedFileLoadsBackAndNothingElseIsLeft) {
     EXPECT_EQ(InUseDifference(*back, *airfield), "");
 }
 
-TEST_F(SaveTest, ASmallAirfieldOverALongerFileLeavesExactlyItsOwnLength) {
+TEST_P(SaveTest, ASmallAirfieldOverALongerFileLeavesExactlyItsOwnLength) {
     const std::string path = Path("field.3dz");
     Put(path, OldBytes());
     auto airfield = std::make_unique<Airfield>();
-    ASSERT_FALSE(SaveAirfieldFile(path, *airfield));
+    ASSERT_FALSE(Save(path, *airfield));
     EXPECT_EQ(Get(path), (Bytes{0x00, 0x00, 0x00, 0x00}));
 }
 
-TEST_F(SaveTest, TheReplacedFileKeepsItsPermissionsAndANewOneFollowsTheUmask) {
+TEST_P(SaveTest, TheReplacedFileKeepsItsPermissionsAndANewOneFollowsTheUmask) {
     const std::string old = Path("old.3dz");
     Put(old, OldBytes());
     ASSERT_EQ(::chmod(old.c_str(), 0640), 0);
     const mode_t mask = ::umask(027);
-    const FileError replaced = SaveAirfieldFile(old, *SmallAirfield());
+    const FileError replaced = Save(old, *SmallAirfield());
     ::umask(022);
-    const FileError created = SaveAirfieldFile(Path("new.3dz"), *SmallAirfield());
+    const FileError created = Save(Path("new.3dz"), *SmallAirfield());
     ::umask(mask);
     ASSERT_FALSE(replaced);
     ASSERT_FALSE(created);
@@ -130,16 +262,16 @@ TEST_F(SaveTest, TheReplacedFileKeepsItsPermissionsAndANewOneFollowsTheUmask) {
     EXPECT_EQ(st.st_mode & 07777, 0644u);
 }
 
-TEST_F(SaveTest, SavingThroughALinkReplacesTheFileItPointsTo) {
+TEST_P(SaveTest, SavingThroughALinkReplacesTheFileItPointsTo) {
     const std::string real = Path("real.3dz");
     Put(real, OldBytes());
     fs::create_symlink(real, Path("link.3dz"));
     fs::create_symlink(Path("nowhere.3dz"), Path("dangling.3dz"));
-    ASSERT_FALSE(SaveAirfieldFile(Path("link.3dz"), *SmallAirfield()));
+    ASSERT_FALSE(Save(Path("link.3dz"), *SmallAirfield()));
     EXPECT_TRUE(fs::is_symlink(Path("link.3dz")));
     EXPECT_EQ(Get(real), Written(*SmallAirfield()));
     // A link to nothing is replaced by the file itself.
-    ASSERT_FALSE(SaveAirfieldFile(Path("dangling.3dz"), *SmallAirfield()));
+    ASSERT_FALSE(Save(Path("dangling.3dz"), *SmallAirfield()));
     EXPECT_FALSE(fs::is_symlink(Path("dangling.3dz")));
     EXPECT_EQ(Get(Path("dangling.3dz")), Written(*SmallAirfield()));
     EXPECT_EQ(Entries(dir_), (std::vector<std::string>{"dangling.3dz", "link.3dz", "real.3dz"}));
@@ -156,18 +288,12 @@ long WriteAHundredBytesThenFail(int fd, const void* data, std::size_t size) {
 long WriteNothing(int, const void*, std::size_t) {
     return 0;
 }
-long SystemWrite(int fd, const void* data, std::size_t size) {
-    return ::write(fd, data, size);
-}
 int FsyncFails(int) {
     errno = EIO;
     return -1;
 }
-int SystemFsync(int fd) {
-    return ::fsync(fd);
-}
 
-TEST_F(SaveTest, AFailedWriteOrFlushLeavesTheOldFileAndNoTemporaryFile) {
+TEST_P(SaveTest, AFailedWriteOrFlushLeavesTheOldFileAndNoTemporaryFile) {
     struct Case {
         const char* what;
         SaveIo io;
@@ -175,18 +301,18 @@ TEST_F(SaveTest, AFailedWriteOrFlushLeavesTheOldFileAndNoTemporaryFile) {
     };
     const Case cases[] = {
         {"disk full part-way",
-         {WriteAHundredBytesThenFail, SystemFsync},
+         {.write = WriteAHundredBytesThenFail},
          "Writing the file failed: No space left on device."},
         {"nothing written",
-         {WriteNothing, SystemFsync},
+         {.write = WriteNothing},
          "Writing the file failed: No space left on device."},
-        {"flush fails", {SystemWrite, FsyncFails}, "Writing the file failed: Input/output error."},
+        {"flush fails", {.fsync = FsyncFails}, "Writing the file failed: Input/output error."},
     };
     const std::string path = Path("field.3dz");
     Put(path, OldBytes());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const FileError e = SaveAirfieldFile(path, *SmallAirfield(), c.io);
+        const FileError e = Save(path, *SmallAirfield(), c.io);
         ASSERT_TRUE(e);
         EXPECT_EQ(*e, c.message);
         EXPECT_EQ(Get(path), OldBytes());
@@ -204,16 +330,82 @@ long InterruptedOnce(int fd, const void* data, std::size_t size) {
     return ::write(fd, data, std::min<std::size_t>(size, 300));
 }
 
-TEST_F(SaveTest, AnInterruptedOrShortWriteIsContinued) {
+TEST_P(SaveTest, AnInterruptedOrShortWriteIsContinued) {
     const std::string path = Path("field.3dz");
     g_interrupted = false;
-    ASSERT_FALSE(SaveAirfieldFile(path, *SmallAirfield(), {InterruptedOnce, SystemFsync}));
+    ASSERT_FALSE(Save(path, *SmallAirfield(), {.write = InterruptedOnce}));
     EXPECT_TRUE(g_interrupted);
     EXPECT_EQ(Get(path), Written(*SmallAirfield()));
 }
 
+// What the folder held while the new bytes were being written.
+fs::path g_watched;
+std::vector<std::string> g_seen;
+long WriteAndLook(int fd, const void* data, std::size_t size) {
+    g_seen = Entries(g_watched);
+    return ::write(fd, data, size);
+}
+
+// The temporary file is unnamed while it is written where the file system allows; the named
+// one that serves otherwise has a short name, so that the longest names can be saved.
+TEST_P(SaveTest, TheNewBytesGoToAnUnnamedFileOrOneWithAShortName) {
+    const std::string longest = std::string(251, 'n') + ".3dz";  // 255 bytes, the most allowed
+    g_watched = dir_;
+    for (const std::string& name : {std::string("field.3dz"), longest}) {
+        SCOPED_TRACE(name.size());
+        for (int save = 0; save < 2; ++save) {  // once new, once over the first
+            g_seen.clear();
+            const FileError e = Save(Path(name), *SmallAirfield(), {.write = WriteAndLook});
+            ASSERT_FALSE(e) << *e;
+            std::vector<std::string> before = Entries(dir_);
+            if (save == 0) std::erase(before, name);
+            std::vector<std::string> extra;
+            std::set_difference(g_seen.begin(), g_seen.end(), before.begin(), before.end(),
+                                std::back_inserter(extra));
+            if (GetParam() == Temporary::Unnamed) {
+                EXPECT_EQ(g_seen, before) << "the folder showed a temporary file";
+            } else {
+                ASSERT_EQ(extra.size(), 1u);
+                EXPECT_EQ(extra[0].size(), 15u) << extra[0];
+                EXPECT_EQ(extra[0].rfind(".ostrane-", 0), 0u) << extra[0];
+            }
+        }
+        EXPECT_EQ(Get(Path(name)), Written(*SmallAirfield()));
+    }
+    EXPECT_EQ(Entries(dir_), (std::vector<std::string>{"field.3dz", longest}));
+    // One byte more is refused by the file system, with its reason.
+    const FileError e = Save(Path(std::string(256, 'n')), *SmallAirfield());
+    ASSERT_TRUE(e);
+    EXPECT_EQ(*e, "The file cannot be created: File name too long.");
+}
+
+long WriteAHundredBytesThenDie(int fd, const void* data, std::size_t size) {
+    if (::lseek(fd, 0, SEEK_CUR) >= 100) ::raise(SIGKILL);
+    return ::write(fd, data, std::min<std::size_t>(size, 100));
+}
+
+// The editor killed in the middle of a save: an unnamed file vanishes with it, and only the
+// named temporary file of a file system without unnamed ones stays behind.
+TEST_P(SaveTest, ASaveKilledHalfWayLeavesTheOldFileAndNoTemporaryFile) {
+    const std::string path = Path("field.3dz");
+    Put(path, OldBytes());
+    const std::string said = InChild(
+        [&] { return Said(Save(path, *SmallAirfield(), {.write = WriteAHundredBytesThenDie})); },
+        false);
+    EXPECT_EQ(said, "killed by signal 9");
+    EXPECT_EQ(Get(path), OldBytes());
+    std::vector<std::string> left = Entries(dir_);
+    std::erase(left, "field.3dz");
+    if (GetParam() == Temporary::Unnamed) {
+        EXPECT_EQ(left, std::vector<std::string>{});
+    } else {
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_EQ(Get(Path(left[0])).size(), 100u);
+    }
+}
+
 // Failures that the system gives whoever runs the tests, root included.
-TEST_F(SaveTest, ATargetThatCannotBeMadeIsRefusedWithTheSystemsReason) {
+TEST_P(SaveTest, ATargetThatCannotBeMadeIsRefusedWithTheSystemsReason) {
     struct Case {
         const char* what;
         std::function<std::string(const fs::path&)> target;
@@ -229,56 +421,105 @@ TEST_F(SaveTest, ATargetThatCannotBeMadeIsRefusedWithTheSystemsReason) {
              return (dir / "plain/field.3dz").string();
          },
          "The file cannot be created: Not a directory."},
-        {"a target that is a folder",
-         [](const fs::path& dir) {
-             fs::create_directory(dir / "field.3dz");
-             Put((dir / "field.3dz/inside").string(), OldBytes());
-             return (dir / "field.3dz").string();
-         },
-         "The file cannot be replaced: Is a directory."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string target = c.target(dir_);
         const auto before = Entries(dir_);
-        const FileError e = SaveAirfieldFile(target, *SmallAirfield());
+        const FileError e = Save(target, *SmallAirfield());
         ASSERT_TRUE(e);
         EXPECT_EQ(*e, c.message);
         EXPECT_EQ(Entries(dir_), before);
     }
     EXPECT_EQ(Get(Path("plain")), OldBytes());
-    EXPECT_EQ(Get(Path("field.3dz/inside")), OldBytes());
 }
 
-TEST_F(SaveTest, AReadOnlyFolderOrFileKeepsTheOldBytes) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permission checks do not apply to root";
+// Anything but a regular file keeps what it is: a save would put an ordinary file in its place.
+TEST_P(SaveTest, AFolderPipeDeviceOrSocketIsNotReplaced) {
+    struct Case {
+        std::string name;
+        mode_t type;
+        const char* message;
+    };
+    std::vector<Case> cases;
+    ASSERT_TRUE(fs::create_directory(Path("folder")));
+    Put(Path("folder/inside"), OldBytes());
+    cases.push_back(
+        {"folder", S_IFDIR, "The file cannot be replaced: it is a folder, not a regular file."});
+    ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0666), 0);
+    cases.push_back(
+        {"pipe", S_IFIFO, "The file cannot be replaced: it is a named pipe, not a regular file."});
+    fs::create_symlink(Path("pipe"), Path("link to pipe"));
+    cases.push_back({"link to pipe", S_IFLNK,
+                     "The file cannot be replaced: it is a named pipe, not a regular file."});
+    ASSERT_TRUE(MakeSocket(Path("socket")));
+    cases.push_back(
+        {"socket", S_IFSOCK, "The file cannot be replaced: it is a socket, not a regular file."});
+    // A device node needs the privilege to make one; the null device's numbers.
+    if (::mknod(Path("device").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0) {
+        cases.push_back({"device", S_IFCHR,
+                         "The file cannot be replaced: it is a device, not a regular file."});
+    } else {
+        std::printf("no device node made here (%s); the other kinds are checked\n",
+                    std::strerror(errno));
+    }
+    const auto before = Entries(dir_);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FileError e = Save(Path(c.name), *SmallAirfield());
+        ASSERT_TRUE(e);
+        EXPECT_EQ(*e, c.message);
+        struct stat st {};
+        ASSERT_EQ(::lstat(Path(c.name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, c.type);
+        EXPECT_EQ(Entries(dir_), before);
+    }
+    EXPECT_EQ(Get(Path("folder/inside")), OldBytes());
+}
+
+// Run by the unprivileged user in a child when the tests run as root, so that the checks that
+// the system makes for users apply.
+TEST_P(SaveTest, AReadOnlyFolderOrFileKeepsTheOldBytes) {
     ASSERT_TRUE(fs::create_directory(Path("ro")));
     const std::string inro = Path("ro/field.3dz");
     Put(inro, OldBytes());
+    GiveToUser(inro);
+    GiveToUser(Path("ro"));
     ASSERT_EQ(::chmod(Path("ro").c_str(), 0555), 0);
     const std::string rofile = Path("readonly.3dz");
     Put(rofile, OldBytes());
+    GiveToUser(rofile);
     ASSERT_EQ(::chmod(rofile.c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);  // the user may make files beside readonly.3dz
 
-    FileError e = SaveAirfieldFile(inro, *SmallAirfield());
-    ASSERT_TRUE(e);
-    EXPECT_EQ(*e, "The file cannot be created: Permission denied.");
+    struct Case {
+        std::string path;
+        const char* message;
+    };
+    const Case cases[] = {
+        // The file exists: the folder's protection stops its replacement.
+        {inro, "The file cannot be replaced: Permission denied."},
+        {Path("ro/new.3dz"), "The file cannot be created: Permission denied."},
+        {rofile, "The file cannot be replaced: Permission denied."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::string said =
+            InChild([&] { return Said(Save(c.path, *SmallAirfield())); }, true);
+        EXPECT_EQ(said, c.message);
+    }
     EXPECT_EQ(Get(inro), OldBytes());
-    EXPECT_EQ(Entries(Path("ro")), std::vector<std::string>{"field.3dz"});
-
-    e = SaveAirfieldFile(rofile, *SmallAirfield());
-    ASSERT_TRUE(e);
-    EXPECT_EQ(*e, "The file cannot be replaced: Permission denied.");
     EXPECT_EQ(Get(rofile), OldBytes());
+    EXPECT_EQ(Entries(Path("ro")), std::vector<std::string>{"field.3dz"});
     EXPECT_EQ(Entries(dir_), (std::vector<std::string>{"readonly.3dz", "ro"}));
 }
 
-TEST_F(SaveTest, ANameTheFormatCannotHoldWritesNothing) {
+TEST_P(SaveTest, ANameTheFormatCannotHoldWritesNothing) {
     const std::string path = Path("field.3dz");
     Put(path, OldBytes());
     auto airfield = SmallAirfield();
     airfield->sections[1].texture = "\u4E2D";
-    const FileError e = SaveAirfieldFile(path, *airfield);
+    const FileError e = Save(path, *airfield);
     ASSERT_TRUE(e);
     EXPECT_EQ(*e,
               "The texture name of section 2 contains the character U+4E2D, which has no "
@@ -287,12 +528,47 @@ TEST_F(SaveTest, ANameTheFormatCannotHoldWritesNothing) {
     EXPECT_EQ(Entries(dir_), std::vector<std::string>{"field.3dz"});
 }
 
-TEST_F(SaveTest, ALoadThatFailsLeavesTheAirfieldAsItWas) {
+int g_unnamed_error = 0;
+int UnnamedFails(const char*) {
+    errno = g_unnamed_error;
+    return -1;
+}
+
+// A file system without unnamed files says so in one of three ways, and the named temporary
+// file is taken; any other failure, such as a file system out of inodes, is the system's
+// reason, and a file that exists is said to be replaced.
+TEST_F(FileTest, AFailureToMakeTheNewFileSaysWhetherItReplacesOne) {
+    struct Case {
+        int error;
+        bool exists;
+        const char* said;
+    };
+    const Case cases[] = {
+        {EOPNOTSUPP, true, "saved"},
+        {EISDIR, false, "saved"},
+        {EINVAL, true, "saved"},
+        {ENOSPC, true, "The file cannot be replaced: No space left on device."},
+        {ENOSPC, false, "The file cannot be created: No space left on device."},
+        {EDQUOT, true, "The file cannot be replaced: Disk quota exceeded."},
+        {EROFS, false, "The file cannot be created: Read-only file system."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::strerror(c.error));
+        const std::string path = Path("field.3dz");
+        fs::remove(path);
+        if (c.exists) Put(path, OldBytes());
+        g_unnamed_error = c.error;
+        const FileError e = SaveAirfieldFile(path, *SmallAirfield(), {.openunnamed = UnnamedFails});
+        EXPECT_EQ(Said(e), c.said);
+        EXPECT_EQ(Get(path), e ? (c.exists ? OldBytes() : Bytes{}) : Written(*SmallAirfield()));
+        EXPECT_EQ(Entries(dir_).size(), e && !c.exists ? 0u : 1u);
+    }
+}
+
+TEST_F(FileTest, ALoadThatFailsLeavesTheAirfieldAsItWas) {
     Put(Path("short.3dz"), Bytes{0x01, 0x00, 0x00, 0x00, 'a'});
-    fs::create_directory(Path("folder.3dz"));
     const std::pair<std::string, std::string> cases[] = {
         {Path("missing.3dz"), "The file cannot be opened: No such file or directory."},
-        {Path("folder.3dz"), "The file cannot be read: Is a directory."},
         {Path("short.3dz"), "The file ends at byte 5, inside the texture name of section 1."},
     };
     for (const auto& [path, message] : cases) {
@@ -304,6 +580,69 @@ TEST_F(SaveTest, ALoadThatFailsLeavesTheAirfieldAsItWas) {
         ASSERT_TRUE(e);
         EXPECT_EQ(*e, message);
         EXPECT_EQ(AirfieldDifference(*airfield, *before), "");
+    }
+}
+
+// Each load runs in a child that an alarm ends, so that a load waiting on a pipe fails the
+// test instead of holding it.
+TEST_F(FileTest, OnlyARegularFileIsLoadedAndAPipeIsNotWaitedOn) {
+    ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0666), 0);
+    fs::create_symlink(Path("pipe"), Path("link to pipe"));
+    ASSERT_TRUE(fs::create_directory(Path("folder.3dz")));
+    const std::pair<std::string, std::string> cases[] = {
+        {Path("pipe"), "The file cannot be opened: it is a named pipe, not a regular file."},
+        {Path("link to pipe"),
+         "The file cannot be opened: it is a named pipe, not a regular file."},
+        {"/dev/zero", "The file cannot be opened: it is a device, not a regular file."},
+        {"/dev/null", "The file cannot be opened: it is a device, not a regular file."},
+        {Path("folder.3dz"), "The file cannot be opened: it is a folder, not a regular file."},
+    };
+    for (const auto& [path, message] : cases) {
+        SCOPED_TRACE(path);
+        const std::string said = InChild(
+            [&] {
+                auto airfield = std::make_unique<Airfield>();
+                FillPattern(*airfield, 5);
+                auto before = std::make_unique<Airfield>(*airfield);
+                const FileError e = LoadAirfieldFile(path, *airfield);
+                const std::string changed = AirfieldDifference(*airfield, *before);
+                return (e ? *e : "loaded") + (changed.empty() ? "" : " and changed " + changed);
+            },
+            false);
+        EXPECT_EQ(said, message);
+    }
+}
+
+// A load reads up to the longest valid file and ignores what follows; one byte short is
+// refused.
+TEST_F(FileTest, TheLongestFileLoadsFromDiskWithOrWithoutBytesAfterIt) {
+    auto full = FullAirfield();
+    const Bytes file = Written(*full);
+    ASSERT_EQ(file.size(), kMaxFileBytes);
+    Bytes longer = file;
+    longer.resize(file.size() + 100000, 0xFF);
+    const Bytes shorter(file.begin(), file.end() - 1);
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"the longest file", file, "loaded"},
+        {"with bytes beyond the longest", longer, "loaded"},
+        {"one byte short", shorter,
+         "The file ends at byte 449803, inside the elements of section 65."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Put(Path("field.3dz"), c.bytes);
+        auto airfield = std::make_unique<Airfield>();
+        FillPattern(*airfield, 6);
+        auto expected = std::make_unique<Airfield>(*airfield);
+        const FileError e = LoadAirfieldFile(Path("field.3dz"), *airfield);
+        EXPECT_EQ(e ? *e : "loaded", c.message);
+        if (!e) *expected = *full;
+        EXPECT_EQ(AirfieldDifference(*airfield, *expected), "");
     }
 }
 

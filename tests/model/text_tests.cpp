@@ -29,13 +29,21 @@ TEST(NameBytes, EveryByteFrom1To255IsOneCharacterAndComesBack) {
 }
 
 TEST(NameBytes, AreWindows1252WithTheFiveGapsAsControlCharacters) {
+    // Every byte from 0x80 to 0x9F, where Windows-1252 differs from Latin-1, and a few around.
     const std::pair<uint8_t, char32_t> cases[] = {
-        {0x41, U'A'},   {0x7F, 0x7F},   {0x80, 0x20AC}, {0x81, 0x0081}, {0x8A, 0x0160},
-        {0x8D, 0x008D}, {0x8F, 0x008F}, {0x90, 0x0090}, {0x99, 0x2122}, {0x9D, 0x009D},
-        {0x9F, 0x0178}, {0xA0, 0x00A0}, {0xE9, 0x00E9}, {0xFF, 0x00FF},
+        {0x41, U'A'},   {0x7F, 0x7F},   {0xA0, 0x00A0}, {0xE9, 0x00E9}, {0xFF, 0x00FF},
+        {0x80, 0x20AC}, {0x81, 0x0081}, {0x82, 0x201A}, {0x83, 0x0192}, {0x84, 0x201E},
+        {0x85, 0x2026}, {0x86, 0x2020}, {0x87, 0x2021}, {0x88, 0x02C6}, {0x89, 0x2030},
+        {0x8A, 0x0160}, {0x8B, 0x2039}, {0x8C, 0x0152}, {0x8D, 0x008D}, {0x8E, 0x017D},
+        {0x8F, 0x008F}, {0x90, 0x0090}, {0x91, 0x2018}, {0x92, 0x2019}, {0x93, 0x201C},
+        {0x94, 0x201D}, {0x95, 0x2022}, {0x96, 0x2013}, {0x97, 0x2014}, {0x98, 0x02DC},
+        {0x99, 0x2122}, {0x9A, 0x0161}, {0x9B, 0x203A}, {0x9C, 0x0153}, {0x9D, 0x009D},
+        {0x9E, 0x017E}, {0x9F, 0x0178},
     };
-    for (auto [byte, ch] : cases)
-        EXPECT_EQ(CharFromByte(byte), ch) << int(byte);
+    for (auto [byte, ch] : cases) {
+        EXPECT_EQ(CharFromByte(byte), ch) << std::hex << int(byte);
+        EXPECT_EQ(ByteFromChar(ch), byte) << std::hex << int(byte);
+    }
     EXPECT_EQ(TextFromBytes("\x80\x81\xE9"), "\u20AC\u0081\u00E9");
     for (char32_t none : {char32_t{0}, char32_t{0x80}, char32_t{0x9E}, char32_t{0x100},
                           char32_t{0x4E2D}, char32_t{0xFFFD}, char32_t{0x1F600}}) {
@@ -76,7 +84,8 @@ TEST(WriteNames, NamesWithinTheFormatAreWrittenAsTheirBytes) {
         airfield->sections[2].texture = c.texture;
         Bytes out;
         ASSERT_FALSE(WriteAirfield(*airfield, out));
-        const std::size_t name = 4 + 264 + (264 + 20);  // the third section's name field
+        // The third section's name field, after two sections of 0 and 1 points.
+        const std::size_t name = 4 + SectionBytes(0, 0) + SectionBytes(1, 0);
         Bytes field(c.bytes.begin(), c.bytes.end());
         field.resize(256, 0);
         ASSERT_GE(out.size(), name + 256);
