@@ -131,6 +131,21 @@ double MapValue(float fraction) {
     return std::floor(static_cast<double>(fraction) * 255.0);
 }
 
+int16_t ShownMapValue(float fraction) {
+    const double m = MapValue(fraction);
+    if (auto value = RoundToInt16(m)) return *value;
+    if (std::isnan(m)) return 0;
+    return m < 0 ? INT16_MIN : INT16_MAX;
+}
+
+float MapFraction(int16_t mapvalue) {
+    return static_cast<float>(mapvalue / 255.0);
+}
+
+bool MapValueShownExactly(float fraction) {
+    return RoundToInt16(MapValue(fraction)).has_value();
+}
+
 NumberText FormatMapValue(float fraction) {
     double m = MapValue(fraction);
     if (std::isfinite(m) && std::fabs(m) < 1e15) return FormatInt(static_cast<int64_t>(m));
@@ -139,10 +154,6 @@ NumberText FormatMapValue(float fraction) {
         t.len_ = FormatSignificant7(m, t.buf_, sizeof t.buf_);
     }
     return t;
-}
-
-float MapFraction(int16_t mapvalue) {
-    return static_cast<float>(mapvalue / 255.0);
 }
 
 namespace {

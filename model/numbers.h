@@ -51,15 +51,28 @@ NumberText FormatInt(int64_t value);
 // "Infinity" and "-Infinity" for the values that are no finite number.
 NumberText FormatFloat(float value);
 
+// The map scale. A point holds its map coordinates as fractions (1.0 is map value 255); the
+// lists and the point dialog show them on the 0 to 255 scale, and a typed map value is stored
+// back as a fraction. Every value from 0 to 255 stored this way shows again as itself.
+
 // A map coordinate on the 0 to 255 scale: floor(fraction x 255), the product formed exactly.
 double MapValue(float fraction);
+
+// The shown value, as a map value box holds it: MapValue as a signed 16-bit number; one
+// outside that range shows as the nearest limit, and one that is no number as 0.
+int16_t ShownMapValue(float fraction);
+
+// The stored value: a typed map value m as a fraction, m / 255 rounded once to the nearest
+// float.
+float MapFraction(int16_t mapvalue);
+
+// True when ShownMapValue is MapValue itself, so that a box left as it was shows the point's
+// own map value; otherwise storing the box's value back would change what the point holds.
+bool MapValueShownExactly(float fraction);
 
 // MapValue as text: integer digits, or the forms of FormatFloat where it is not a finite
 // integer of reasonable size.
 NumberText FormatMapValue(float fraction);
-
-// A typed map value m stored as a fraction: m / 255 rounded once to the nearest float.
-float MapFraction(int16_t mapvalue);
 
 // Reads a whole text as a decimal number (optional sign, digits, optional fraction and
 // exponent) with "." as the separator, independent of the locale; no blanks are trimmed.

@@ -33,4 +33,16 @@ bool MessageBox::AskYesNo(const std::string& text) {
            QMessageBox::Yes;
 }
 
+MessageBox::Answer MessageBox::AskYesNoCancel(const std::string& text) {
+    switch (Ask(owner_, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                QMessageBox::Yes)) {
+        case QMessageBox::Yes:
+            return Answer::Yes;
+        case QMessageBox::No:
+            return Answer::No;
+        default:
+            return Answer::Cancel;
+    }
+}
+
 }  // namespace ostrane

@@ -17,6 +17,11 @@ class MessageBox {
     // A question with Yes (the default) and No; true for Yes.
     virtual bool AskYesNo(const std::string& text);
 
+    enum class Answer { Yes, No, Cancel };
+    // A question with Yes (the default), No and Cancel; Esc and the title bar's close button
+    // answer Cancel.
+    virtual Answer AskYesNoCancel(const std::string& text);
+
   protected:
     QWidget* owner_;
 };

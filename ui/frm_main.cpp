@@ -1,6 +1,8 @@
 #include "frm_main.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,6 +47,7 @@ frm_main::frm_main(std::unique_ptr<CommonDialog> dialog, std::unique_ptr<Message
     CreateControls();
     Form_Load();
     ConnectHandlers();
+    CreateShortcuts();
     EnableEditing();
 }
 
@@ -227,6 +230,7 @@ void frm_main::DrawAirfield(int secnum) {
 // ---- Load and save
 
 void frm_main::cmd_Load_Click() {
+    if (!SaveBeforeLosing("Save the changes to the airfield before loading another?")) return;
     CommonDialog& dlg = *cmdiag_;
     dlg.DialogTitle = "Load Airfield";
     dlg.Filter = kFilter;
@@ -236,6 +240,7 @@ void frm_main::cmd_Load_Click() {
         msgbox_->Show("Could not load \"" + dlg.FileName + "\".\n\n" + *error);
         return;
     }
+    history_.Clear();
     txt_sections->setText(Text(FormatInt(airfield.numsections).view()));
     state.currsec = 0;
     state.zoom = kLoadZoom;
@@ -265,14 +270,42 @@ void frm_main::ShowEmptyAirfield() {
     hscr_currsec->setValue(1);
 }
 
-void frm_main::cmd_Save_Click() {
+bool frm_main::cmd_Save_Click() {
+    EndOpenEdits();  // what is saved is one state of the history
     CommonDialog& dlg = *cmdiag_;
     dlg.DialogTitle = "Save Airfield";
     dlg.Filter = kFilter;
     dlg.FilterIndex = 1;
-    if (!dlg.ShowSave() || dlg.FileName.empty()) return;
+    if (!dlg.ShowSave() || dlg.FileName.empty()) return false;
     if (FileError error = SaveAirfieldFile(dlg.FileName, airfield)) {
         msgbox_->Show("Could not save \"" + dlg.FileName + "\".\n\n" + *error);
+        return false;
+    }
+    history_.MarkSaved();
+    return true;
+}
+
+// The airfield is changed when the steps done since the last load or save do not cancel out.
+// Yes saves as "Save Airfield" does, and the caller goes on only if the file was written.
+bool frm_main::SaveBeforeLosing(const std::string& question) {
+    EndOpenEdits();
+    if (history_.AtSaved()) return true;
+    switch (msgbox_->AskYesNoCancel(question)) {
+        case MessageBox::Answer::Yes:
+            return cmd_Save_Click();
+        case MessageBox::Answer::No:
+            return true;
+        case MessageBox::Answer::Cancel:
+            break;
+    }
+    return false;
+}
+
+void frm_main::closeEvent(QCloseEvent* event) {
+    if (SaveBeforeLosing("Save the changes to the airfield before closing?")) {
+        event->accept();
+    } else {
+        event->ignore();
     }
 }
 
@@ -343,9 +376,9 @@ void frm_main::chk_points_Click() {
     RedrawCurrentView();
 }
 
-// The controls that "Show All?" takes out of use, in the order they are switched. They are out
-// of use, too, while no airfield with a section is loaded: edits there would go into sections
-// that no save writes.
+// The controls that "Show All?" takes out of use, in the order they are switched, and then undo
+// and redo. They are out of use, too, while no airfield with a section is loaded: edits there
+// would go into sections that no save writes.
 void frm_main::EnableEditing() {
     const bool e = !chk_allsec->isChecked() && airfield.numsections > 0;
     for (QWidget* w : std::initializer_list<QWidget*>{
@@ -353,6 +386,8 @@ void frm_main::EnableEditing() {
              cmd_point_add, cmd_point_delete, txt_elements, cmd_elem_add, cmd_elem_delete}) {
         w->setEnabled(e);
     }
+    act_undo_->setEnabled(e);
+    act_redo_->setEnabled(e);
 }
 
 void frm_main::hscr_currsec_Change(int value) {

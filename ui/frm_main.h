@@ -3,13 +3,17 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "airfield.h"
 #include "draw_airfield.h"
 #include "file_dialog.h"
+#include "history.h"
 #include "message_box.h"
 
+class QAction;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -85,18 +89,29 @@ class frm_main : public QWidget, private PlanViewControls {
     // Redraws one section and refills its lists, or all sections for -1.
     void DrawAirfield(int secnum);
 
+    // The steps that undo and redo take back and do again.
+    const EditHistory& history() const { return history_; }
+
   protected:
     void showEvent(QShowEvent* event) override;
+    // Closing while the airfield holds unsaved changes asks whether to save them first.
+    void closeEvent(QCloseEvent* event) override;
+    // The texture field: leaving it ends a run of typing, and the window's undo and redo keys
+    // are the window's there too.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void CreateControls();
     void ConnectHandlers();
+    void CreateShortcuts();
     void Form_Load();
 
-    // Load and save.
+    // Load and save. The save tells whether it wrote the file.
     void cmd_Load_Click();
-    void cmd_Save_Click();
+    bool cmd_Save_Click();
     void ShowEmptyAirfield();
+    // Asks whether to save unsaved changes before they are lost; true when the caller may go on.
+    bool SaveBeforeLosing(const std::string& question);
 
     // View navigation.
     void RedrawCurrentView();
@@ -126,6 +141,15 @@ class frm_main : public QWidget, private PlanViewControls {
     void flx_elements_DblClick();
     void txt_texture_Change(const QString& text);
 
+    // Undo and redo, and how each edit becomes one step of the history.
+    void UndoEdit();
+    void RedoEdit();
+    void ShowStep(const StepPlace& place, bool (EditHistory::*apply)(Airfield&));
+    void BeginEdit(int point);
+    void EndEdit();
+    void EndOpenEdits();
+    bool Edit(int point, const std::function<bool(SectionRec&)>& change);
+
     SectionRec& CurrentSection() { return airfield.sections[state.currsec]; }
 
     // What the plan view writes to and reads from.
@@ -142,6 +166,10 @@ class frm_main : public QWidget, private PlanViewControls {
     frm_point* point_dialog_ = nullptr;
     frm_element* element_dialog_ = nullptr;
     bool centred_ = false;
+    EditHistory history_;
+    bool typing_ = false;  // a run of typing in the texture field is the open step
+    QAction* act_undo_ = nullptr;
+    QAction* act_redo_ = nullptr;
 };
 
 }  // namespace ostrane

@@ -1,10 +1,14 @@
 // The editing handlers of the main window: dragging points, adding and deleting points and
-// elements, the value dialogs and the texture field. Each works on the current section.
+// elements, the value dialogs and the texture field, each working on the current section
+// through the edit operations, and undo and redo over the steps they make.
+#include <QAction>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLineEdit>
-#include <cmath>
+#include <QScrollBar>
 
 #include "drawing_surface.h"
+#include "edits.h"
 #include "frm_element.h"
 #include "frm_main.h"
 #include "frm_point.h"
@@ -18,9 +22,6 @@ namespace ostrane {
 
 namespace {
 
-// Half the pick square's side, in world units on each axis.
-constexpr float kPickTolerance = 25.0f;
-
 // Selects a row across to the last column and scrolls it towards the top.
 void SelectRow(GridControl& grid, int row, int toprow) {
     grid.SetRow(row);
@@ -29,17 +30,13 @@ void SelectRow(GridControl& grid, int row, int toprow) {
     grid.SetTopRow(toprow);
 }
 
-// A map coordinate as the dialog shows it; one outside the signed 16-bit range shows as the
-// nearest limit, and one that is no number as 0.
-int16_t ShownMapValue(float fraction) {
-    const double m = MapValue(fraction);
-    if (auto value = RoundToInt16(m)) return *value;
-    if (std::isnan(m)) return 0;
-    return m < 0 ? INT16_MIN : INT16_MAX;
-}
-
-bool MapValueShownExactly(float fraction) {
-    return RoundToInt16(MapValue(fraction)).has_value();
+// The platform's own keys for a command, and the ones the editor offers on every platform.
+QList<QKeySequence> Keys(QKeySequence::StandardKey key, std::initializer_list<QKeySequence> also) {
+    QList<QKeySequence> keys = QKeySequence::keyBindings(key);
+    for (const QKeySequence& k : also) {
+        if (!keys.contains(k)) keys.append(k);
+    }
+    return keys;
 }
 
 }  // namespace
@@ -49,101 +46,74 @@ bool MapValueShownExactly(float fraction) {
 void frm_main::pic_airfield_MouseDown(float x, float y) {
     const WorldPoint w = SurfaceToWorld(
         x, y, FrameOf(state, pic_airfield->ScaleWidth(), pic_airfield->ScaleHeight()));
-    const SectionRec& sec = CurrentSection();
-    for (int i = 0; i < sec.numpoints; ++i) {
-        const PointRec& p = sec.points[i];
-        const auto dx = static_cast<float>(std::fabs(double{w.x} - p.x));
-        const auto dy = static_cast<float>(std::fabs(double{w.y} - p.y));
-        if (!(dx < kPickTolerance && dy < kPickTolerance)) continue;
-        if (state.dragpt == -1) {
-            SelectRow(*flx_points, i + 1, i + 1);
-            state.dragpt = static_cast<int16_t>(i);
-            DrawAirfield(state.currsec);
-        } else if (chk_seldbl->isChecked()) {
-            state.dragpt2 = static_cast<int16_t>(i);
-        }
+    DragPoints drag{state.dragpt, state.dragpt2};
+    if (!PickDragPoints(CurrentSection(), w.x, w.y, chk_seldbl->isChecked(), drag)) return;
+    if (drag.dragpt != state.dragpt) {
+        SelectRow(*flx_points, drag.dragpt + 1, drag.dragpt + 1);
+        state.dragpt = drag.dragpt;
+        BeginEdit(drag.dragpt);  // the whole drag, up to the release, is one step
+        DrawAirfield(state.currsec);
     }
+    state.dragpt2 = drag.dragpt2;
 }
 
 void frm_main::pic_airfield_MouseMove(float x, float y) {
     if (state.dragpt == -1) return;
     const WorldPoint w = SurfaceToWorld(
         x, y, FrameOf(state, pic_airfield->ScaleWidth(), pic_airfield->ScaleHeight()));
-    SectionRec& sec = CurrentSection();
-    sec.points[state.dragpt].x = w.x;
-    sec.points[state.dragpt].y = w.y;
-    if (state.dragpt2 != -1) {
-        sec.points[state.dragpt2].x = w.x;
-        sec.points[state.dragpt2].y = w.y;
-    }
+    MoveDragPoints(CurrentSection(), {state.dragpt, state.dragpt2}, w.x, w.y);
     DrawAirfield(state.currsec);
 }
 
 void frm_main::pic_airfield_MouseUp() {
+    const bool dragging = state.dragpt != -1;
     state.dragpt = -1;
     state.dragpt2 = -1;
+    if (dragging) EndEdit();  // a step only if something moved
 }
 
 // ---- Adding and deleting
 
 void frm_main::cmd_point_add_Click() {
-    SectionRec& sec = CurrentSection();
-    const int n = sec.numpoints;
-    if (n >= kMaxPoints) {
+    const int n = CurrentSection().numpoints;
+    if (!Edit(n, AddPoint)) {
         msgbox_->Show("Maximum number of points already used.");
         return;
     }
-    sec.numpoints = n + 1;
-    sec.points[n] = PointRec{};
     DrawAirfield(state.currsec);  // gives the grid the new row before it is selected
     SelectRow(*flx_points, n + 1, n + 1 - kAddedRowLead);
     DrawAirfield(state.currsec);  // marks the new point as the selected one
 }
 
 void frm_main::cmd_elem_add_Click() {
-    SectionRec& sec = CurrentSection();
-    const int n = sec.numelements;
-    if (n >= kMaxElements) {
+    const int n = CurrentSection().numelements;
+    if (!Edit(-1, AddElement)) {
         msgbox_->Show("Maximum number of elements already used.");
         return;
     }
-    sec.numelements = n + 1;
-    sec.elements[n] = ElementRec{};
     DrawAirfield(state.currsec);
     SelectRow(*flx_elements, n + 1, n + 1 - kAddedRowLead);
     DrawAirfield(state.currsec);
 }
 
 void frm_main::cmd_point_delete_Click() {
-    SectionRec& sec = CurrentSection();
+    const SectionRec& sec = CurrentSection();
     if (flx_points->Rows() == 1 || sec.numpoints == 0) return;
     const int d = flx_points->RowSel() - 1;  // the row that ends the selection
     if (d < 0 || d >= sec.numpoints) return;
     if (!msgbox_->AskYesNo("Really delete point #" + std::to_string(d) + "?")) return;
-    if (chk_reorder->isChecked()) {
-        // Corners naming later points follow them down; a corner naming the deleted point then
-        // names the point that takes its place.
-        for (int e = 0; e < sec.numelements; ++e) {
-            for (int16_t* c : {&sec.elements[e].p1, &sec.elements[e].p2, &sec.elements[e].p3}) {
-                if (*c > d) --*c;
-            }
-        }
-    }
-    for (int i = d; i <= sec.numpoints - 2; ++i)
-        sec.points[i] = sec.points[i + 1];
-    --sec.numpoints;
+    const bool reorder = chk_reorder->isChecked();
+    Edit(d, [&](SectionRec& s) { return DeletePoint(s, d, reorder); });
     DrawAirfield(state.currsec);
 }
 
 void frm_main::cmd_elem_delete_Click() {
-    SectionRec& sec = CurrentSection();
+    const SectionRec& sec = CurrentSection();
     if (flx_elements->Rows() == 1 || sec.numelements == 0) return;
     const int k = flx_elements->RowSel() - 1;
     if (k < 0 || k >= sec.numelements) return;
     if (!msgbox_->AskYesNo("Really delete element #" + std::to_string(k) + "?")) return;
-    for (int i = k; i <= sec.numelements - 2; ++i)
-        sec.elements[i] = sec.elements[i + 1];
-    --sec.numelements;
+    Edit(-1, [&](SectionRec& s) { return DeleteElement(s, k); });
     DrawAirfield(state.currsec);
 }
 
@@ -160,41 +130,131 @@ frm_element& frm_main::ElementDialog() {
 }
 
 void frm_main::flx_points_DblClick() {
-    SectionRec& sec = CurrentSection();
     const int row = flx_points->Row();
-    if (row < 1 || row > sec.numpoints) return;  // no record under a header row
-    PointRec& p = sec.points[row - 1];
+    if (row < 1 || row > CurrentSection().numpoints) return;  // no record under a header row
+    const int index = row - 1;
+    const PointRec& p = CurrentSection().points[index];
     frm_point& dlg = PointDialog();
     dlg.SendPoint(p.x, p.y, ShownMapValue(p.u), ShownMapValue(p.v));
     dlg.ShowModal();
     if (dlg.ymap != frm_point::kCancelled) {
-        // A value no text can carry back (a coordinate that is no finite number, a map value
-        // beyond the box's range) is kept unless the person typed over it.
-        if (std::isfinite(p.x) || dlg.edited_x) p.x = dlg.X;
-        if (std::isfinite(p.y) || dlg.edited_y) p.y = dlg.Y;
-        if (MapValueShownExactly(p.u) || dlg.edited_xmap) p.u = MapFraction(dlg.xmap);
-        if (MapValueShownExactly(p.v) || dlg.edited_ymap) p.v = MapFraction(dlg.ymap);
+        const PointDialogValues values = dlg.Values();
+        Edit(index, [&](SectionRec& s) { return SetPoint(s, index, values); });
     }
     DrawAirfield(state.currsec);
 }
 
 void frm_main::flx_elements_DblClick() {
-    SectionRec& sec = CurrentSection();
     const int row = flx_elements->Row();
-    if (row < 1 || row > sec.numelements) return;
-    ElementRec& el = sec.elements[row - 1];
+    if (row < 1 || row > CurrentSection().numelements) return;
+    const int index = row - 1;
+    const ElementRec& el = CurrentSection().elements[index];
     frm_element& dlg = ElementDialog();
     dlg.SendElem(el.p1, el.p2, el.p3);
     dlg.ShowModal();
-    if (dlg.p3 != frm_element::kCancelled) el = ElementRec{dlg.p1, dlg.p2, dlg.p3};
+    if (dlg.p3 != frm_element::kCancelled) {
+        const ElementRec corners{dlg.p1, dlg.p2, dlg.p3};
+        Edit(-1, [&](SectionRec& s) { return SetElementCorners(s, index, corners); });
+    }
     DrawAirfield(state.currsec);
 }
 
 // ---- Texture field
 
+// Typing changes the name letter by letter; the letters typed from the first change until the
+// field is left, or another edit is made, are one step.
 void frm_main::txt_texture_Change(const QString& text) {
-    if (text.isEmpty()) return;  // the field never empties a name
-    CurrentSection().texture = text.toStdString();
+    const std::string name = text.toStdString();
+    // The field never empties a name, and a redraw's write-back of the same name is no change.
+    if (!RenamesTexture(CurrentSection(), name)) return;
+    if (typing_ && history_.OpenSection() != state.currsec) EndEdit();
+    if (!typing_) {
+        BeginEdit(-1);
+        typing_ = true;
+    }
+    SetTexture(CurrentSection(), name);
+}
+
+bool frm_main::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == txt_texture) {
+        if (event->type() == QEvent::FocusOut && typing_) EndEdit();
+        if (event->type() == QEvent::ShortcutOverride) {
+            // The field would take these keys for its own undo; the window's undo is the one
+            // that knows the airfield.
+            const QKeySequence key(static_cast<QKeyEvent*>(event)->keyCombination());
+            if (act_undo_->shortcuts().contains(key) || act_redo_->shortcuts().contains(key)) {
+                event->ignore();
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- Undo and redo
+
+void frm_main::CreateShortcuts() {
+    act_undo_ = new QAction(this);
+    act_undo_->setObjectName(QStringLiteral("act_undo"));
+    act_undo_->setShortcuts(Keys(QKeySequence::Undo, {QKeySequence(Qt::CTRL | Qt::Key_Z)}));
+    act_redo_ = new QAction(this);
+    act_redo_->setObjectName(QStringLiteral("act_redo"));
+    act_redo_->setShortcuts(
+        Keys(QKeySequence::Redo,
+             {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}));
+    addAction(act_undo_);
+    addAction(act_redo_);
+    connect(act_undo_, &QAction::triggered, this, &frm_main::UndoEdit);
+    connect(act_redo_, &QAction::triggered, this, &frm_main::RedoEdit);
+    txt_texture->installEventFilter(this);
+}
+
+void frm_main::UndoEdit() {
+    EndOpenEdits();
+    if (auto place = history_.UndoPlace()) ShowStep(*place, &EditHistory::Undo);
+}
+
+void frm_main::RedoEdit() {
+    EndOpenEdits();
+    if (auto place = history_.RedoPlace()) ShowStep(*place, &EditHistory::Redo);
+}
+
+// Shows the step's section, takes the step back or does it again, redraws, and puts the points
+// grid's selection on the point the step concerned while that point exists.
+void frm_main::ShowStep(const StepPlace& place, bool (EditHistory::*apply)(Airfield&)) {
+    if (place.section != state.currsec) hscr_currsec->setValue(place.section + 1);
+    (history_.*apply)(airfield);
+    DrawAirfield(state.currsec);
+    if (place.point >= 0 && place.point < CurrentSection().numpoints) {
+        SelectRow(*flx_points, place.point + 1, place.point + 1 - kAddedRowLead);
+        DrawAirfield(state.currsec);
+    }
+}
+
+// Opens a step on the current section; whatever step was open ends first.
+void frm_main::BeginEdit(int point) {
+    typing_ = false;
+    history_.Begin(airfield, state.currsec, point);
+}
+
+void frm_main::EndEdit() {
+    typing_ = false;
+    history_.End(airfield);
+}
+
+// Ends a drag under way and a run of typing, so that the history holds every change made.
+void frm_main::EndOpenEdits() {
+    state.dragpt = -1;
+    state.dragpt2 = -1;
+    EndEdit();
+}
+
+// One edit made at once, as one step; true when it changed the section.
+bool frm_main::Edit(int point, const std::function<bool(SectionRec&)>& change) {
+    BeginEdit(point);
+    const bool changed = change(CurrentSection());
+    EndEdit();
+    return changed;
 }
 
 }  // namespace ostrane

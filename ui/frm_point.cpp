@@ -48,6 +48,10 @@ void frm_point::SendPoint(float xp, float yp, int16_t xm, int16_t ym) {
     edited_x = edited_y = edited_xmap = edited_ymap = false;
 }
 
+PointDialogValues frm_point::Values() const {
+    return {X, Y, xmap, ymap, edited_x, edited_y, edited_xmap, edited_ymap};
+}
+
 void frm_point::cmd_cancel_Click() {
     ymap = kCancelled;
     Hide();

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "edits.h"
 #include "value_dialog.h"
 
 class QLabel;
@@ -24,6 +25,8 @@ class frm_point : public ValueDialog {
 
     // Sets each result and then its box, whose change rule runs as typing would run it.
     void SendPoint(float xp, float yp, int16_t xm, int16_t ym);
+    // The results and which boxes were typed in, for setting the point.
+    PointDialogValues Values() const;
 
     QLabel* Label3;
     QLineEdit* txt_x;

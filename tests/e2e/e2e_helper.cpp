@@ -17,7 +17,6 @@
 // (with the reason on stderr) and 2 for a usage error.
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +28,7 @@
 #include <vector>
 
 #include "airfield.h"
+#include "edits.h"
 #include "file3dz.h"
 #include "transform.h"
 #include "view_steps.h"
@@ -42,9 +42,6 @@ using ostrane::kLoadZoom;
 // pic_airfield is 9375 twips square: 625 pixels. A load opens it at kLoadZoom with the world
 // origin at its centre.
 constexpr int kSurfaceSize = 625;
-// A drag picks the points within 25 world units of the cursor on each axis.
-constexpr float kPickTolerance = 25.0f;
-
 struct Rgb {
     int r, g, b;
     bool operator==(const Rgb&) const = default;
@@ -180,8 +177,8 @@ int Point(char** args) {
     return 0;
 }
 
-// The drag as the user makes it: the press picks every point within the tolerance, which must
-// be point K and the one point lying on it; the release leaves both at the cursor.
+// The drag as the user makes it, by the editor's own pick and move: the press must pick point K
+// and the point lying on it, and only them; the release leaves both at the cursor.
 int Drag(char** args) {
     auto airfield = Load(args[0]);
     const int s = ToInt(args[1]);
@@ -190,20 +187,15 @@ int Drag(char** args) {
     ostrane::SectionRec& sec = airfield->sections[s];
     const ostrane::WorldPoint press = World(ToInt(args[3]), ToInt(args[4]));
     const ostrane::WorldPoint release = World(ToInt(args[5]), ToInt(args[6]));
-    std::vector<int> picked;
-    for (int i = 0; i < sec.numpoints; ++i) {
-        if (std::fabs(press.x - sec.points[i].x) < kPickTolerance &&
-            std::fabs(press.y - sec.points[i].y) < kPickTolerance) {
-            picked.push_back(i);
-        }
-    }
-    if (picked.size() != 2 || picked[0] != k) {
+    int hits = 0;
+    for (int i = 0; i < sec.numpoints; ++i)
+        hits += ostrane::PointHit(sec.points[i], press.x, press.y);
+    ostrane::DragPoints drag;
+    ostrane::PickDragPoints(sec, press.x, press.y, true, drag);
+    if (hits != 2 || drag.dragpt != k || drag.dragpt2 == -1) {
         Fail("the press does not pick point " + std::to_string(k) + " and one partner");
     }
-    for (int i : picked) {
-        sec.points[i].x = release.x;
-        sec.points[i].y = release.y;
-    }
+    ostrane::MoveDragPoints(sec, drag, release.x, release.y);
     std::vector<uint8_t> bytes;
     if (ostrane::FileError error = ostrane::WriteAirfield(*airfield, bytes)) Fail(*error);
     std::ofstream out(args[7], std::ios::binary | std::ios::trunc);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The editor as a person uses it, on a virtual X screen: load the sample through the open
-# dialog, check the plan view, drag a point with the mouse, save through the save dialog and
-# compare the file's bytes; then load a damaged file and check that a message box reports it
-# and the window stays as it was. Every process started here ends with the script.
+# dialog, check the plan view, drag a point with the mouse, take it back with Ctrl+Z and save
+# (the file must be the sample), do it again with Ctrl+Shift+Z, save through the save dialog
+# and compare the file's bytes; then load a damaged file and check that a message box reports
+# it and the window stays as it was. Every process started here ends with the script.
 #
 # Usage: e2e_test.sh EDITOR HELPER SAMPLE.3dz
 set -euo pipefail
@@ -190,10 +191,24 @@ x mouseup 1
 retry shot_shows dragged view "$WORK/dragged.ppm" "$LEFT" "$TOP" "$WORK/expected.3dz" 0 ||
     fail "the plan view does not show the dragged point at the cursor"
 
+written() { [ -f "$1" ]; }
+
+step "taking the drag back with Ctrl+Z and saving"
+press_in_main ctrl+z
+retry shot_shows undone view "$WORK/undone.ppm" "$LEFT" "$TOP" "$WORK/runway.3dz" 0 ||
+    fail "the plan view does not show the pair back at its place after Ctrl+Z"
+choose_file alt+s "Save Airfield" "$WORK/undone.3dz"
+retry written "$WORK/undone.3dz" || fail "nothing was saved after Ctrl+Z"
+cmp "$WORK/runway.3dz" "$WORK/undone.3dz" || fail "the file saved after Ctrl+Z is not the sample"
+
+step "doing it again with Ctrl+Shift+Z"
+press_in_main ctrl+shift+z
+retry shot_shows redone view "$WORK/redone.ppm" "$LEFT" "$TOP" "$WORK/expected.3dz" 0 ||
+    fail "the plan view does not show the dragged point again after Ctrl+Shift+Z"
+
 step "saving through the save dialog"
 choose_file alt+s "Save Airfield" "$WORK/saved.3dz"
-saved() { [ -f "$WORK/saved.3dz" ]; }
-retry saved || fail "nothing was saved"
+retry written "$WORK/saved.3dz" || fail "nothing was saved"
 cmp "$WORK/expected.3dz" "$WORK/saved.3dz" ||
     fail "the saved file is not the sample with the dragged pair at the cursor"
 

@@ -121,6 +121,37 @@ TEST(MapFraction, StoresTheNearestFloatAndShowsAgainAsTheValueTyped) {
     EXPECT_EQ(MapValue(MapFraction(257)), 256);
 }
 
+TEST(ShownMapValue, IsTheFlooredProductWithinSixteenBits) {
+    struct Case {
+        float fraction;
+        int16_t shown;
+        bool exact;
+    };
+    const Case cases[] = {
+        {0.25f, 63, true},
+        {0.75f, 191, true},
+        {1.0f, 255, true},
+        {-0.001f, -1, true},
+        {static_cast<float>(-1.0 / 255.0), -2, true},
+        {128.5f, 32767, true},  // 32767.5 floors to 32767
+        {128.51f, 32767, false},
+        {-128.5f, -32768, true},  // -32767.5 floors to -32768
+        {-128.51f, -32768, false},
+        {1e30f, 32767, false},
+        {-1e30f, -32768, false},
+        {kInf, 32767, false},
+        {-kInf, -32768, false},
+        {kNaN, 0, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ShownMapValue(c.fraction), c.shown) << c.fraction;
+        EXPECT_EQ(MapValueShownExactly(c.fraction), c.exact) << c.fraction;
+    }
+    // A value stored from a box shows again as itself from 0 to 255.
+    for (int m = 0; m <= 255; ++m)
+        EXPECT_EQ(ShownMapValue(MapFraction(static_cast<int16_t>(m))), m);
+}
+
 TEST(ParseFloat, ReadsWholeDecimalTextsOnly) {
     const std::pair<const char*, float> accepted[] = {
         {"3", 3.0f},

@@ -82,6 +82,43 @@ TEST(MessageBox, AskYesNoOffersYesFirstAndReportsTheAnswer) {
     }
 }
 
+TEST(MessageBox, AskYesNoCancelOffersAllThreeAndEscapeCancels) {
+    using Answer = MessageBox::Answer;
+    struct Case {
+        const char* what;
+        std::function<void(QMessageBox*)> answer;
+        Answer want;
+    } cases[] = {
+        {"Yes clicked", [](QMessageBox* b) { b->button(QMessageBox::Yes)->click(); }, Answer::Yes},
+        {"No clicked", [](QMessageBox* b) { b->button(QMessageBox::No)->click(); }, Answer::No},
+        {"Cancel clicked", [](QMessageBox* b) { b->button(QMessageBox::Cancel)->click(); },
+         Answer::Cancel},
+        {"Return takes the default", [](QMessageBox* b) { QTest::keyClick(b, Qt::Key_Return); },
+         Answer::Yes},
+        {"Escape is Cancel", [](QMessageBox* b) { QTest::keyClick(b, Qt::Key_Escape); },
+         Answer::Cancel},
+        {"the title bar's close button is Cancel", [](QMessageBox* b) { b->close(); },
+         Answer::Cancel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Seen seen;
+        ModalAnswer answer(Named("msgbox"), [&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            seen = Look(box);
+            c.answer(box);
+        });
+        const Answer got = MessageBox(nullptr).AskYesNoCancel("Save the changes?");
+        EXPECT_TRUE(answer.answered());
+        EXPECT_EQ(got, c.want);
+        EXPECT_EQ(seen.title, "Ostrane");
+        EXPECT_EQ(seen.text, "Save the changes?");
+        EXPECT_EQ(seen.buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        EXPECT_EQ(seen.preferred, seen.yes);
+        EXPECT_EQ(seen.icon, QMessageBox::NoIcon);
+    }
+}
+
 TEST(MessageBox, TheBoxSitsOnItsOwner) {
     QWidget owner;
     QWidget* parent = nullptr;

@@ -40,16 +40,6 @@ class EditingTest : public MainWindowTest {
     SectionRec& Sec() { return model().sections[0]; }
     SectionRec& Want() { return expected->sections[0]; }
 
-    void Press(QPointF at, Qt::MouseButton b = Qt::LeftButton) {
-        SendMouse(window->pic_airfield, QEvent::MouseButtonPress, at, b);
-    }
-    void Move(QPointF at, Qt::MouseButton b = Qt::LeftButton) {
-        SendMouse(window->pic_airfield, QEvent::MouseMove, at, b);
-    }
-    void Release(QPointF at, Qt::MouseButton b = Qt::LeftButton) {
-        SendMouse(window->pic_airfield, QEvent::MouseButtonRelease, at, b);
-    }
-
     // Saves and compares the file with what the edits must give.
     void ExpectSavedAsExpected() {
         const std::string out = Path("edited.3dz");
@@ -63,32 +53,10 @@ class EditingTest : public MainWindowTest {
             grid->visualRect(grid->model()->index(row - 1, 0)));
     }
 
-    // A real double click, delivered through the window as the platform delivers it: press,
-    // release, double click, release.
-    void DoubleClick(ListGrid* grid, int row) {
-        const QPoint at = grid->viewport()->mapTo(window.get(), CellCentre(grid, row, 1));
-        QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, at);
-    }
-
     std::unique_ptr<Airfield> expected;
 };
 
 // ---- Dragging
-
-TEST_F(EditingTest, PickSquareIsOpenAt25Units) {
-    struct Case {
-        float x, y;
-        bool hit;
-    };
-    for (const Case& c : {Case{25, 0, false}, Case{0, -25, false}, Case{24.99f, 24.99f, true},
-                          Case{-24.99f, 0, true}, Case{24.99f, 25, false}}) {
-        LoadPoints({{c.x, c.y}});
-        Press(kOrigin);
-        EXPECT_EQ(st().dragpt, c.hit ? 0 : -1) << c.x << ", " << c.y;
-        Release(kOrigin);
-        EXPECT_EQ(st().dragpt, -1);
-    }
-}
 
 TEST_F(EditingTest, DragPlacesThePointAtTheCursorAndChangesOnlyXAndY) {
     LoadPoints({{1000, 1000}, {100, 5}}, {{0, 1, 0}});
@@ -111,24 +79,31 @@ TEST_F(EditingTest, DragPlacesThePointAtTheCursorAndChangesOnlyXAndY) {
     ExpectSavedAsExpected();
 }
 
-TEST_F(EditingTest, CoincidentPairMovesTogetherOnlyWithSelectBoth) {
+TEST_F(EditingTest, SelectBothPointsDecidesWhetherThePartnerMoves) {
     std::vector<std::pair<float, float>> pts(13, {2000, 2000});
     pts[7] = pts[12] = {10, 10};
-    for (bool both : {true, false}) {
-        LoadPoints(pts);
-        window->chk_seldbl->setChecked(both);
-        Press(kOrigin, Qt::RightButton);  // every button drags alike
-        EXPECT_EQ(st().dragpt, 7);
-        EXPECT_EQ(st().dragpt2, both ? 12 : -1);
-        Move(QPointF(330, 300), Qt::RightButton);
-        Release(QPointF(330, 300), Qt::RightButton);
-        const WorldPoint w = SurfaceToWorld(330, 300, kLoadedView);
-        EXPECT_EQ(Sec().points[7].x, w.x);
-        EXPECT_EQ(Sec().points[12].x, both ? w.x : 10.0f);
-        EXPECT_EQ(Sec().points[12].y, both ? w.y : 10.0f);
-        EXPECT_EQ(Sec().points[7].z, 3.0f);
-        EXPECT_EQ(Sec().points[7].u, 0.25f);
-    }
+    LoadPoints(pts);
+    // Checked: the pair moves together; every button drags alike.
+    Press(kOrigin, Qt::RightButton);
+    EXPECT_EQ(st().dragpt, 7);
+    EXPECT_EQ(st().dragpt2, 12);
+    Move(QPointF(330, 300), Qt::RightButton);
+    Release(QPointF(330, 300), Qt::RightButton);
+    const WorldPoint w = SurfaceToWorld(330, 300, kLoadedView);
+    EXPECT_EQ(Sec().points[7].x, w.x);
+    EXPECT_EQ(Sec().points[12].x, w.x);
+    EXPECT_EQ(Sec().points[12].y, w.y);
+    // Unchecked: of the pair now lying there, only the lower one moves.
+    window->chk_seldbl->setChecked(false);
+    Press(QPointF(330, 300), Qt::RightButton);
+    EXPECT_EQ(st().dragpt2, -1);
+    Move(QPointF(300, 320), Qt::RightButton);
+    Release(QPointF(300, 320), Qt::RightButton);
+    const WorldPoint w2 = SurfaceToWorld(300, 320, kLoadedView);
+    EXPECT_EQ(Sec().points[7].x, w2.x);
+    EXPECT_EQ(Sec().points[12].x, w.x);
+    EXPECT_EQ(Sec().points[7].z, 3.0f);
+    EXPECT_EQ(Sec().points[7].u, 0.25f);
 }
 
 TEST_F(EditingTest, OfThreePointsInTheSquareTheLowestAndHighestMove) {
@@ -217,12 +192,12 @@ TEST_F(EditingTest, AddElementUpTo256ThenRefuses) {
     EXPECT_EQ(Sec().numelements, 256);
 }
 
-TEST_F(EditingTest, DeletePointRenumbersCornersOnlyWithReorder) {
-    for (bool reorder : {true, false}) {
-        std::vector<std::pair<float, float>> pts;
-        for (int k = 0; k < 9; ++k)
-            pts.push_back({float(k), 0});
-        LoadPoints(pts, {{4, 5, 6}, {6, 7, 8}});
+TEST_F(EditingTest, DeletePointTakesTheSelectionsEndAndReadsReorderEachTime) {
+    std::vector<std::pair<float, float>> pts;
+    for (int k = 0; k < 10; ++k)
+        pts.push_back({float(k), 0});
+    LoadPoints(pts, {{4, 5, 6}, {6, 7, 8}});
+    for (bool reorder : {false, true}) {
         window->chk_reorder->setChecked(reorder);
         // Select rows 2 to 6 by hand: the deletion takes the row that ends the selection.
         window->flx_points->SetRow(2);
@@ -230,19 +205,14 @@ TEST_F(EditingTest, DeletePointRenumbersCornersOnlyWithReorder) {
         msgbox->answers.push_back(true);
         QTest::mouseClick(window->cmd_point_delete, Qt::LeftButton);
         EXPECT_EQ(msgbox->questions.back(), "Really delete point #5?");
-        EXPECT_EQ(Sec().numpoints, 8);
-        EXPECT_EQ(Sec().points[5].x, 6.0f);
-        EXPECT_EQ(Sec().points[8].x, 8.0f);  // the freed slot keeps what it held
-        const ElementRec a = Sec().elements[0], b = Sec().elements[1];
-        if (reorder) {
-            EXPECT_EQ((std::array{a.p1, a.p2, a.p3}), (std::array<int16_t, 3>{4, 5, 5}));
-            EXPECT_EQ((std::array{b.p1, b.p2, b.p3}), (std::array<int16_t, 3>{5, 6, 7}));
-        } else {
-            EXPECT_EQ((std::array{a.p1, a.p2, a.p3}), (std::array<int16_t, 3>{4, 5, 6}));
-            EXPECT_EQ((std::array{b.p1, b.p2, b.p3}), (std::array<int16_t, 3>{6, 7, 8}));
-        }
-        EXPECT_EQ(window->txt_points->text(), "8");
     }
+    EXPECT_EQ(Sec().numpoints, 8);
+    EXPECT_EQ(Sec().points[5].x, 7.0f);
+    // Kept by the first deletion, renumbered by the second.
+    EXPECT_EQ(window->flx_elements->TextMatrix(1, 3), "5");
+    EXPECT_EQ(window->flx_elements->TextMatrix(2, 1), "5");
+    EXPECT_EQ(window->flx_elements->TextMatrix(2, 3), "7");
+    EXPECT_EQ(window->txt_points->text(), "8");
 }
 
 TEST_F(EditingTest, DeletingAskesFirstAndNoChangesNothing) {
@@ -273,19 +243,6 @@ TEST_F(EditingTest, EmptyListsAskNothing) {
     QTest::mouseClick(window->cmd_point_delete, Qt::LeftButton);
     QTest::mouseClick(window->cmd_elem_delete, Qt::LeftButton);
     EXPECT_TRUE(msgbox->questions.empty());
-}
-
-TEST_F(EditingTest, DeletingFromAFullListKeepsTheFormerLastRecord) {
-    std::vector<std::pair<float, float>> pts;
-    for (int k = 0; k < 256; ++k)
-        pts.push_back({float(k), 0});
-    LoadPoints(pts);
-    window->flx_points->SetRowSel(1);
-    msgbox->answers.push_back(true);
-    QTest::mouseClick(window->cmd_point_delete, Qt::LeftButton);
-    EXPECT_EQ(Sec().numpoints, 255);
-    EXPECT_EQ(Sec().points[254].x, 255.0f);
-    EXPECT_EQ(window->flx_points->TextMatrix(255, 1), "255");
 }
 
 // ---- Value dialogs

@@ -57,12 +57,14 @@ class ScriptedDialog : public CommonDialog {
     }
 };
 
-// A message box that records what it was asked and answers questions from a queue.
+// A message box that records what it was asked and answers questions from a queue: Yes/No
+// questions from `answers`, Yes/No/Cancel questions from `choices`.
 class ScriptedMessageBox : public MessageBox {
   public:
     std::vector<std::string> messages;
     std::vector<std::string> questions;
     std::deque<bool> answers;
+    std::deque<Answer> choices;
 
     void Show(const std::string& text) override { messages.push_back(text); }
     bool AskYesNo(const std::string& text) override {
@@ -74,6 +76,16 @@ class ScriptedMessageBox : public MessageBox {
         bool yes = answers.front();
         answers.pop_front();
         return yes;
+    }
+    Answer AskYesNoCancel(const std::string& text) override {
+        questions.push_back(text);
+        if (choices.empty()) {
+            ADD_FAILURE() << "an unexpected question: " << text;
+            return Answer::Cancel;
+        }
+        Answer choice = choices.front();
+        choices.pop_front();
+        return choice;
     }
 };
 
@@ -109,6 +121,7 @@ class MainWindowTest : public ::testing::Test {
     void TearDown() override {
         EXPECT_TRUE(dialog->answers.empty()) << "a file dialog answer was not used";
         EXPECT_TRUE(msgbox->answers.empty()) << "a question answer was not used";
+        EXPECT_TRUE(msgbox->choices.empty()) << "a Yes/No/Cancel answer was not used";
     }
 
     std::string Path(const char* name) const {
@@ -133,6 +146,24 @@ class MainWindowTest : public ::testing::Test {
 
     QPoint CellCentre(ListGrid* grid, int row, int col) {
         return grid->visualRect(grid->model()->index(row - 1, col - 1)).center();
+    }
+
+    // The mouse on the plan view, at surface pixels.
+    void Press(QPointF at, Qt::MouseButton b = Qt::LeftButton) {
+        SendMouse(window->pic_airfield, QEvent::MouseButtonPress, at, b);
+    }
+    void Move(QPointF at, Qt::MouseButton b = Qt::LeftButton) {
+        SendMouse(window->pic_airfield, QEvent::MouseMove, at, b);
+    }
+    void Release(QPointF at, Qt::MouseButton b = Qt::LeftButton) {
+        SendMouse(window->pic_airfield, QEvent::MouseButtonRelease, at, b);
+    }
+
+    // A real double click, delivered through the window as the platform delivers it: press,
+    // release, double click, release.
+    void DoubleClick(ListGrid* grid, int row) {
+        const QPoint at = grid->viewport()->mapTo(window.get(), CellCentre(grid, row, 1));
+        QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, at);
     }
 
     Airfield& model() { return window->airfield; }

@@ -1,0 +1,178 @@
+// The question before unsaved changes are lost: on closing the window and before loading
+// another airfield, asked only while the airfield differs from what was last loaded or saved.
+#include "ui_fixture.h"
+
+namespace ostrane {
+namespace {
+
+using namespace test;
+using Answer = MessageBox::Answer;
+
+constexpr const char* kOnClose = "Save the changes to the airfield before closing?";
+constexpr const char* kOnLoad = "Save the changes to the airfield before loading another?";
+
+class UnsavedTest : public MainWindowTest {
+  protected:
+    void AddPoint() { QTest::mouseClick(window->cmd_point_add, Qt::LeftButton); }
+    void Undo() {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QTest::keySequence(window.get(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    }
+    void Redo() { QTest::keySequence(window.get(), QKeySequence(Qt::CTRL | Qt::Key_Y)); }
+    std::size_t DialogsShown() const { return dialog->shown.size(); }
+};
+
+TEST_F(UnsavedTest, CloseAfterAnEditAsksAndEachAnswerDoesWhatItSays) {
+    const std::string path = Load(*SmallAirfield(2));
+    AddPoint();
+    const auto edited = Bytes(model());
+
+    // Cancel keeps the window and the edit; nothing is saved.
+    msgbox->choices.push_back(Answer::Cancel);
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(msgbox->questions, std::vector<std::string>{kOnClose});
+    EXPECT_EQ(DialogsShown(), 1u);
+    EXPECT_EQ(Bytes(model()), edited);
+
+    // Yes shows the save dialog as "Save Airfield" does; cancelled, the window stays.
+    msgbox->choices.push_back(Answer::Yes);
+    dialog->answers.push_back(std::nullopt);
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_EQ(DialogsShown(), 2u);
+    EXPECT_EQ(dialog->shown.back().kind, "save");
+    EXPECT_EQ(dialog->shown.back().title, "Save Airfield");
+    EXPECT_EQ(dialog->shown.back().proposed, path);
+
+    // Yes with a save that fails reports it and keeps the window.
+    msgbox->choices.push_back(Answer::Yes);
+    dialog->answers.push_back(Path("no/such/folder/x.3dz"));
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_EQ(msgbox->messages.size(), 1u);
+    EXPECT_NE(msgbox->messages[0].find("no/such/folder"), std::string::npos);
+
+    // No closes without saving.
+    msgbox->choices.push_back(Answer::No);
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(DialogsShown(), 3u);
+    EXPECT_EQ(msgbox->questions.size(), 4u);
+    EXPECT_NE(FileBytes(path), edited);
+}
+
+TEST_F(UnsavedTest, YesSavesAndClosesOnceTheFileIsWritten) {
+    Load(*SmallAirfield(1));
+    AddPoint();
+    msgbox->choices.push_back(Answer::Yes);
+    dialog->answers.push_back(Path("kept.3dz"));
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(FileBytes(Path("kept.3dz")), Bytes(model()));
+}
+
+TEST_F(UnsavedTest, AnUnchangedAirfieldClosesWithoutAQuestion) {
+    struct Case {
+        const char* what;
+        std::function<void()> use;
+    };
+    const Case cases[] = {
+        {"nothing loaded", [] {}},
+        {"loaded, looked at other sections",
+         [this] {
+             Load(*SmallAirfield(3));
+             window->hscr_currsec->setValue(3);  // each name is written back into the field
+             window->hscr_currsec->setValue(1);
+             QTest::mouseClick(window->cmd_zoomin, Qt::LeftButton);
+         }},
+        {"an edit taken back",
+         [this] {
+             Load(*SmallAirfield(1));
+             AddPoint();
+             Undo();
+         }},
+        {"an edit saved",
+         [this] {
+             Load(*SmallAirfield(1));
+             AddPoint();
+             Save(Path("saved.3dz"));
+         }},
+        {"a run of typing saved while the field has the focus",
+         [this] {
+             Load(*SmallAirfield(1));
+             window->txt_texture->setFocus();
+             QTest::keyClicks(window->txt_texture, "x");
+             Save(Path("typed.3dz"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();  // a window of its own
+        c.use();
+        EXPECT_TRUE(window->close());
+        EXPECT_TRUE(msgbox->questions.empty());
+    }
+}
+
+TEST_F(UnsavedTest, UndoingPastTheSaveIsAChangeAndRedoingBackIsNone) {
+    Load(*SmallAirfield(1));
+    AddPoint();
+    Save(Path("saved.3dz"));
+    Undo();
+    msgbox->choices.push_back(Answer::Cancel);
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(msgbox->questions.size(), 1u);
+    Redo();
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(msgbox->questions.size(), 1u);
+}
+
+TEST_F(UnsavedTest, LoadingAnotherAsksFirstWhileChanged) {
+    const std::string first = Load(*SmallAirfield(2));
+    AddPoint();
+    const auto edited = Bytes(model());
+    const std::string second = Path("second.3dz");
+    WriteFile(second, Bytes(*SmallAirfield(3)));
+
+    // Cancel stops the load before its dialog.
+    msgbox->choices.push_back(Answer::Cancel);
+    QTest::mouseClick(window->cmd_Load, Qt::LeftButton);
+    EXPECT_EQ(msgbox->questions, std::vector<std::string>{kOnLoad});
+    EXPECT_EQ(DialogsShown(), 1u);
+    EXPECT_EQ(Bytes(model()), edited);
+
+    // Yes with a cancelled save stops too.
+    msgbox->choices.push_back(Answer::Yes);
+    dialog->answers.push_back(std::nullopt);
+    QTest::mouseClick(window->cmd_Load, Qt::LeftButton);
+    ASSERT_EQ(DialogsShown(), 2u);
+    EXPECT_EQ(dialog->shown.back().kind, "save");
+    EXPECT_EQ(Bytes(model()), edited);
+
+    // Yes saves, then the open dialog comes.
+    msgbox->choices.push_back(Answer::Yes);
+    dialog->answers.push_back(Path("edited.3dz"));
+    dialog->answers.push_back(second);
+    QTest::mouseClick(window->cmd_Load, Qt::LeftButton);
+    ASSERT_EQ(DialogsShown(), 4u);
+    EXPECT_EQ(dialog->shown[2].kind, "save");
+    EXPECT_EQ(dialog->shown[3].kind, "open");
+    EXPECT_EQ(FileBytes(Path("edited.3dz")), edited);
+    EXPECT_EQ(Bytes(model()), FileBytes(second));
+
+    // Unchanged after the load: no question. Then No goes on without saving.
+    LoadPath(first);
+    EXPECT_EQ(msgbox->questions.size(), 3u);
+    AddPoint();
+    msgbox->choices.push_back(Answer::No);
+    LoadPath(second);
+    EXPECT_EQ(msgbox->questions.size(), 4u);
+    EXPECT_EQ(dialog->shown.back().kind, "open");
+    EXPECT_EQ(Bytes(model()), FileBytes(second));
+    EXPECT_EQ(DialogsShown(), 6u);
+}
+
+}  // namespace
+}  // namespace ostrane
