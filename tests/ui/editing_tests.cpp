@@ -441,6 +441,62 @@ TEST_F(EditingTest, ElementDialogStoresCornersAsTyped) {
     ExpectSavedAsExpected();
 }
 
+// Tab visits the boxes in order, then Cancel, then OK, and comes round to the first box again.
+// Enter presses the button that has the focus; from a box it presses the default button OK.
+// Every key goes through the dialog's window, as the keyboard's do.
+TEST_F(EditingTest, DialogTabOrderAndEnterOnTheFocusedButton) {
+    struct Dialog {
+        const char* name;
+        std::vector<const char*> order;
+        std::function<void()> open;
+        std::function<float()> first_value;  // what the record's first box edits
+        float loaded, typed;                 // its value as loaded, and after typing a 7
+    };
+    const Dialog dialogs[] = {
+        {"frm_point",
+         {"txt_x", "txt_y", "txt_xmap", "txt_ymap", "cmd_cancel", "cmd_OK"},
+         [this] { DoubleClick(window->flx_points, 1); },
+         [this] { return Sec().points[0].x; },
+         1,
+         7},
+        {"frm_element",
+         {"txt_1", "txt_2", "txt_3", "cmd_cancel", "cmd_OK"},
+         [this] { DoubleClick(window->flx_elements, 1); },
+         [this] { return float(Sec().elements[0].p1); },
+         0,
+         7},
+    };
+    for (const Dialog& d : dialogs) {
+        SCOPED_TRACE(d.name);
+        const int n = int(d.order.size());
+        // Enter after `tabs` presses of Tab: on each box, on Cancel and on OK; n goes all the way
+        // round to the first box again.
+        for (int tabs = 0; tabs <= n; ++tabs) {
+            const std::string at = d.order[tabs % n];
+            SCOPED_TRACE("Enter on " + at);
+            LoadPoints({{1, 2}}, {{0, 0, 0}});
+            std::vector<std::string> focus;
+            ModalAnswer answer(Named(d.name), [&](QWidget* m) {
+                QWindow* keys = m->windowHandle();
+                focus.push_back(m->focusWidget()->objectName().toStdString());
+                QTest::keyClick(keys, '7');
+                for (int i = 0; i < tabs; ++i) {
+                    QTest::keyClick(keys, Qt::Key_Tab);
+                    focus.push_back(m->focusWidget()->objectName().toStdString());
+                }
+                QTest::keyClick(keys, Qt::Key_Return);
+            });
+            d.open();
+            ASSERT_TRUE(answer.answered());
+            std::vector<std::string> want;
+            for (int i = 0; i <= tabs; ++i)
+                want.push_back(d.order[i % n]);
+            EXPECT_EQ(focus, want);
+            EXPECT_EQ(d.first_value(), at == "cmd_cancel" ? d.loaded : d.typed);
+        }
+    }
+}
+
 TEST_F(EditingTest, DialogsAreCreatedOnceAndKeepTheirDesign) {
     LoadPoints({{0, 0}}, {{0, 0, 0}});
     frm_point& p = window->PointDialog();
