@@ -343,20 +343,26 @@ void ListGrid::ShowSelection() {
 
 void ListGrid::mousePressEvent(QMouseEvent* event) {
     event->accept();
+    clicked_cell_ = false;
     int row = 0, col = 0;
     if (!isEnabled() || !DataCellAt(event->position().toPoint(), &row, &col)) return;
     MakeCurrent(row, col);
+    clicked_cell_ = true;
     emit Click();
 }
 
 // Qt sends press, release, double click, release: the press has raised Click already, so the
-// double click raises DblClick alone.
+// double click raises DblClick alone. It names the row of its first click, which that click made
+// current and the window has marked, even where the second press lands on the next row. A
+// double click whose first press hit no data cell is a first click itself.
 void ListGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (!clicked_cell_) {
+        mousePressEvent(event);
+        return;
+    }
     event->accept();
-    int row = 0, col = 0;
-    if (!isEnabled() || !DataCellAt(event->position().toPoint(), &row, &col)) return;
-    MakeCurrent(row, col);
-    emit DblClick();
+    clicked_cell_ = false;
+    if (isEnabled()) emit DblClick();
 }
 
 void ListGrid::mouseReleaseEvent(QMouseEvent* event) {

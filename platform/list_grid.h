@@ -36,7 +36,7 @@ class ListGrid : public QTableView, public GridControl {
 
   signals:
     // A click on a data cell, after it has become the current cell. A double click raises one
-    // Click for its first press and then one DblClick.
+    // Click for its first press and then one DblClick, with Row still on the first press's row.
     void Click();
     void DblClick();
 
@@ -65,6 +65,8 @@ class ListGrid : public QTableView, public GridControl {
     int rowsel_ = 1;
     int col_ = 1;  // the current column, which no caller sets
     int colsel_ = 1;
+    // The last press made a data cell current: a double click that follows names that row.
+    bool clicked_cell_ = false;
 };
 
 }  // namespace ostrane

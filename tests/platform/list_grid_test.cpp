@@ -4,6 +4,7 @@
 #include <QAbstractItemModel>
 #include <QHeaderView>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QTest>
 #include <climits>
 #include <set>
@@ -11,10 +12,13 @@
 #include <utility>
 #include <vector>
 
+#include "events.h"
 #include "list_grid.h"
 
 namespace ostrane {
 namespace {
+
+using test::DoubleClickAcross;
 
 std::string CellName(int row, int col) {
     return std::to_string(row) + ":" + std::to_string(col);
@@ -236,6 +240,30 @@ TEST_F(ShownGrid, ADoubleClickRaisesOneClickThenOneDblClickOnTheClickedRow) {
     EXPECT_EQ(
         qt_clicks.count() + qt_presses.count() + qt_double_clicks.count() + qt_activations.count(),
         0);
+}
+
+// The two presses of a double click a few pixels apart, across the line between rows 8 and 9:
+// the double click names row 8, which its first press made current, and leaves Row there.
+TEST_F(ShownGrid, ADoubleClickWhosePressesStraddleTwoRowsNamesTheFirst) {
+    Show(20);
+    const QRect row8 = grid.visualRect(grid.model()->index(7, 1));
+    const QPoint first(row8.center().x(), row8.bottom() - 1);
+    const QPoint second(first.x(), row8.bottom() + 2);
+    ASSERT_EQ(grid.indexAt(second).row() + 1, 9);
+    ASSERT_LE(second.y() - first.y(), QGuiApplication::styleHints()->mouseDoubleClickDistance());
+    DoubleClickAcross(grid.windowHandle(), InWindow(grid, first), InWindow(grid, second));
+    EXPECT_EQ(events.seen, Strings({"Click 8/8", "DblClick 8/8"}));
+    EXPECT_EQ(grid.Row(), 8);
+
+    // A double click whose first press hit no data cell is a first click on its own row.
+    events.seen.clear();
+    grid.SetRows(6);
+    const QRect last = grid.visualRect(grid.model()->index(4, 1));
+    const QPoint under(last.center().x(), last.bottom() + 2), onto(under.x(), last.bottom() - 1);
+    ASSERT_FALSE(grid.indexAt(under).isValid());
+    DoubleClickAcross(grid.windowHandle(), InWindow(grid, under), InWindow(grid, onto));
+    EXPECT_EQ(events.seen, Strings({"Click 5/5"}));
+    EXPECT_EQ(grid.Row(), 5);
 }
 
 TEST_F(ShownGrid, ClicksOnTheHeadersOrBelowTheLastRowDoNothing) {

@@ -497,6 +497,33 @@ TEST_F(EditingTest, DialogTabOrderAndEnterOnTheFocusedButton) {
     }
 }
 
+// A double click whose second press lands on the next row edits the record that its first
+// click marked: the dialog and the plan view show the same point.
+TEST_F(EditingTest, ADoubleClickAcrossTwoRowsEditsTheMarkedPoint) {
+    std::vector<std::pair<float, float>> pts;
+    for (int k = 0; k < 12; ++k)
+        pts.push_back({100.0f * k, 0});
+    LoadPoints(pts);
+    ListGrid* grid = window->flx_points;
+    const QRect row8 = grid->visualRect(grid->model()->index(7, 0));
+    const QPoint first(row8.center().x(), row8.bottom() - 1), second(first.x(), row8.bottom() + 2);
+    ASSERT_EQ(grid->indexAt(second).row() + 1, 9);
+    std::string shown;
+    bool marked_before = false;
+    ModalAnswer answer(Named("frm_point"), [&](QWidget* m) {
+        shown = qobject_cast<frm_point*>(m)->txt_x->text().toStdString();
+        marked_before = window->pic_airfield->Pixel(385, 312 + 2) == kBlue;  // point 7
+        QTest::keyClick(m->windowHandle(), Qt::Key_Escape);
+    });
+    DoubleClickAcross(window->windowHandle(), grid->viewport()->mapTo(window.get(), first),
+                      grid->viewport()->mapTo(window.get(), second));
+    ASSERT_TRUE(answer.answered());
+    EXPECT_EQ(shown, "700");
+    EXPECT_TRUE(marked_before);
+    EXPECT_EQ(grid->Row(), 8);
+    EXPECT_EQ(window->pic_airfield->Pixel(385, 312 + 2), kBlue);
+}
+
 TEST_F(EditingTest, DialogsAreCreatedOnceAndKeepTheirDesign) {
     LoadPoints({{0, 0}}, {{0, 0, 0}});
     frm_point& p = window->PointDialog();
