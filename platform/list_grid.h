@@ -32,6 +32,11 @@ class ListGrid : public QTableView, public GridControl {
     int TopRow() const override;
     void SetTopRow(int row) override;
     bool Enabled() const override;
+
+    // A data cell's text as the cell shows it at its column's width: whole when it fits,
+    // otherwise cut in the middle at "…", keeping the sign, the first digits and an exponent.
+    // Such a cell has its whole text as its tool tip.
+    QString ShownText(int row, int col) const;
     void SetEnabled(bool enabled) override;
 
   signals:

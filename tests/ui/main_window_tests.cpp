@@ -308,6 +308,43 @@ TEST_F(MainWindowTest, GridClickSelectsThePointInTheView) {
     EXPECT_EQ(window->pic_airfield->Pixel(333, 322 + 2), kBlue);
 }
 
+// Numbers too wide for their cells in the window's own columns: x in its 73-pixel column and a
+// ten-digit map value in its 65-pixel one. Each is cut in the middle, never on the left, and
+// shows whole in its tip; a nine-digit map value with its sign just fits and shows whole.
+TEST_F(MainWindowTest, NumbersTooWideForTheirCellsAreCutInTheMiddle) {
+    auto field = SmallAirfield(1, 1);
+    field->sections[0].points[0] = PointRec{12345678, -1.5f, 0, 1e7f, -1e6f};
+    Load(*field);
+    ListGrid* grid = window->flx_points;
+    ASSERT_EQ(grid->columnWidth(0), 73);
+    struct Case {
+        int col;
+        const char* text;
+        const char* start;
+        const char* end;
+    } cases[] = {{1, "1.234568E+07", "1.2", "…E+07"}, {3, "2550000000", "25", "00"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_EQ(grid->TextMatrix(1, c.col), c.text);
+        const std::string shown = grid->ShownText(1, c.col).toStdString();
+        EXPECT_TRUE(shown.starts_with(c.start) && shown.ends_with(c.end)) << shown;
+        EXPECT_NE(shown.find("…"), std::string::npos) << shown;
+        EXPECT_LE(QFontMetrics(grid->font()).horizontalAdvance(QString::fromStdString(shown)),
+                  grid->columnWidth(c.col - 1) - 6);
+        EXPECT_EQ(grid->model()
+                      ->data(grid->model()->index(0, c.col - 1), Qt::ToolTipRole)
+                      .toString()
+                      .toStdString(),
+                  c.text);
+    }
+    // What fits is shown whole, without a tip.
+    for (auto [col, text] : {std::pair{2, "-1.5"}, std::pair{4, "-255000000"}}) {
+        EXPECT_EQ(grid->ShownText(1, col).toStdString(), text);
+        EXPECT_FALSE(
+            grid->model()->data(grid->model()->index(0, col - 1), Qt::ToolTipRole).isValid());
+    }
+}
+
 TEST_F(MainWindowTest, LeftoverSlotsOfAnEarlierFileAreDrawnThroughCorners) {
     auto big = SmallAirfield(5, 10);
     Load(*big);
