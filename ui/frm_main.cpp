@@ -236,6 +236,7 @@ void frm_main::cmd_Load_Click() {
         msgbox_->Show("Could not load \"" + dlg.FileName + "\".\n\n" + *error);
         return;
     }
+    EndDrag();
     txt_sections->setText(Text(FormatInt(airfield.numsections).view()));
     state.currsec = 0;
     state.zoom = kLoadZoom;
@@ -335,6 +336,7 @@ void frm_main::cmd_c_Click() {
 }
 
 void frm_main::chk_allsec_Click() {
+    EndDrag();
     EnableEditing();
     RedrawCurrentView();
 }
@@ -358,6 +360,7 @@ void frm_main::EnableEditing() {
 void frm_main::hscr_currsec_Change(int value) {
     txt_currsec->setText(QStringLiteral(" ") + QString::number(value));
     state.currsec = static_cast<int16_t>(value - 1);
+    EndDrag();
     DrawAirfield(state.currsec);
 }
 

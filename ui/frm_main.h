@@ -118,6 +118,7 @@ class frm_main : public QWidget, private PlanViewControls {
     void pic_airfield_MouseDown(float x, float y);
     void pic_airfield_MouseMove(float x, float y);
     void pic_airfield_MouseUp();
+    void EndDrag();
     void cmd_point_add_Click();
     void cmd_point_delete_Click();
     void cmd_elem_add_Click();

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QString>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
 
@@ -18,6 +19,14 @@ inline void SendMouse(QWidget* w, QEvent::Type type, QPointF pos,
     const Qt::MouseButton changed = type == QEvent::MouseMove ? Qt::NoButton : button;
     const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : button;
     QMouseEvent event(type, pos, w->mapToGlobal(pos), changed, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &event);
+}
+
+// One notch of the mouse wheel at a position (towards the person for a negative count), with
+// the mouse buttons that are held meanwhile.
+inline void SendWheel(QWidget* w, QPointF pos, int notches, Qt::MouseButtons held = Qt::NoButton) {
+    QWheelEvent event(pos, w->mapToGlobal(pos), QPoint(), QPoint(0, 120 * notches), held,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(w, &event);
 }
 

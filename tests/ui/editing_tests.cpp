@@ -150,6 +150,46 @@ TEST_F(EditingTest, OfThreePointsInTheSquareTheLowestAndHighestMove) {
     EXPECT_EQ(st().dragpt2, -1);
 }
 
+// A drag belongs to the section it started in. With the button still held on a point, a change
+// of section (the wheel over the selector), "Show All?" turned on and off, or a load ends the
+// drag: the moves that follow change no point, of whichever section is then current.
+TEST_F(EditingTest, ADragEndsWhenTheSectionOrTheViewChanges) {
+    using Change = std::function<void()>;
+    struct Case {
+        const char* what;
+        Change change;
+    } cases[] = {
+        {"the wheel over the section selector",
+         [this] {
+             QScrollBar* bar = window->hscr_currsec;
+             SendWheel(bar, QPointF(bar->width() / 2.0, bar->height() / 2.0), -1, Qt::LeftButton);
+             ASSERT_EQ(st().currsec, 1);
+         }},
+        {"Show All? on and off",
+         [this] {
+             window->chk_allsec->setFocus();
+             QTest::keyClick(window->chk_allsec, Qt::Key_Space);
+             ASSERT_TRUE(window->chk_allsec->isChecked());
+             QTest::keyClick(window->chk_allsec, Qt::Key_Space);
+             ASSERT_FALSE(window->chk_allsec->isChecked());
+         }},
+        {"a load", [this] { Load(*SmallAirfield(2), "other.3dz"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load(*SmallAirfield(2));
+        Press(kOrigin);  // on point 0 of section 1
+        ASSERT_EQ(st().dragpt, 0);
+        c.change();
+        EXPECT_EQ(st().dragpt, -1);
+        EXPECT_EQ(st().dragpt2, -1);
+        const auto before = Bytes(model());
+        Move(QPointF(400, 400));
+        Release(QPointF(400, 400));
+        EXPECT_EQ(Bytes(model()), before);
+    }
+}
+
 TEST_F(EditingTest, GrabbingPoint40Of100SelectsItsRowAtTheTop) {
     std::vector<std::pair<float, float>> pts(100, {-2000, -2000});
     pts[40] = {0, 0};
