@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QStyle>
 
+#include "caption_frame.h"
 #include "drawing_surface.h"
 #include "file3dz.h"
 #include "file_dialog.h"
@@ -62,8 +63,8 @@ void frm_main::CreateControls() {
     cmd_Save = Place<QPushButton>(this, "cmd_Save", TwipRect(2760, 120, 2415, 375),
                                   QStringLiteral("&Save Airfield"));
 
-    fra_sections = Place<QGroupBox>(this, "fra_sections", TwipRect(120, 600, 3855, 1095),
-                                    QStringLiteral("SECTIONS:"));
+    fra_sections = Place<CaptionFrame>(this, "fra_sections", TwipRect(120, 600, 3855, 1095),
+                                       QStringLiteral("SECTIONS:"));
     fra_sections->setFont(bold);
     Label5 = Place<QLabel>(fra_sections, "Label5", TwipRect(120, 240, 1095, 255),
                            QStringLiteral("Number:"));
@@ -117,7 +118,7 @@ void frm_main::CreateControls() {
                            QStringLiteral("Double click to enter values manually"));
     Label8->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
-    fra_view = Place<QGroupBox>(this, "fra_view", TwipRect(5280, 120, 3855, 1455));
+    fra_view = Place<CaptionFrame>(this, "fra_view", TwipRect(5280, 120, 3855, 1455));
     cmd_zoomin = Place<QPushButton>(fra_view, "cmd_zoomin", TwipRect(120, 240, 855, 495),
                                     QStringLiteral("Zoom +"));
     cmd_zoomout = Place<QPushButton>(fra_view, "cmd_zoomout", TwipRect(120, 840, 855, 495),

@@ -11,7 +11,6 @@
 #include "message_box.h"
 
 class QCheckBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -19,6 +18,7 @@ class QScrollBar;
 
 namespace ostrane {
 
+class CaptionFrame;
 class DrawingSurface;
 class ListGrid;
 class frm_element;
@@ -40,7 +40,7 @@ class frm_main : public QWidget, private PlanViewControls {
     // Controls, each with its name as objectName.
     QPushButton* cmd_Load;
     QPushButton* cmd_Save;
-    QGroupBox* fra_sections;
+    CaptionFrame* fra_sections;
     QLabel* Label5;
     QLineEdit* txt_sections;
     QLabel* Label10;
@@ -63,7 +63,7 @@ class frm_main : public QWidget, private PlanViewControls {
     QPushButton* cmd_elem_delete;
     ListGrid* flx_elements;
     QLabel* Label8;
-    QGroupBox* fra_view;
+    CaptionFrame* fra_view;
     QPushButton* cmd_zoomin;
     QPushButton* cmd_zoomout;
     QPushButton* cmd_u;

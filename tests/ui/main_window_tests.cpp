@@ -145,6 +145,29 @@ TEST_F(MainWindowTest, CaptionsFitAndCarryTheirFontsAndTips) {
     EXPECT_EQ(w.cmd_Save->text(), "&Save Airfield");
 }
 
+// The frames' top line runs through the middle of the caption, as painted, so that the caption
+// stands on it and every control inside lies clear below the line and the caption.
+TEST_F(MainWindowTest, FrameLinesRunThroughTheCaptionsMiddleAboveEveryControl) {
+    for (CaptionFrame* frame : {window->fra_sections, window->fra_view}) {
+        SCOPED_TRACE(frame->objectName().toStdString());
+        const QRect caption = frame->CaptionRect();
+        EXPECT_NEAR(frame->LineY(), caption.top() + caption.height() / 2.0, 0.5);
+        EXPECT_EQ(caption.height(), QFontMetrics(frame->font()).height());
+        // Down a column right of every control, the first pixel that is not the background.
+        const QImage image = frame->grab().toImage();
+        const int x = frame->width() - 4;
+        int drawn = 0;
+        while (drawn < image.height() && image.pixel(x, drawn) == image.pixel(x, 0))
+            ++drawn;
+        EXPECT_EQ(drawn, frame->LineY());
+        for (QWidget* c : frame->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            EXPECT_GT(c->geometry().top(), frame->LineY() + 1) << c->objectName().toStdString();
+            EXPECT_GT(c->geometry().top(), caption.bottom()) << c->objectName().toStdString();
+            EXPECT_LT(c->geometry().right(), x) << c->objectName().toStdString();
+        }
+    }
+}
+
 TEST_F(MainWindowTest, LoadShowsSectionOneAtZoom3000) {
     auto field = SmallAirfield(4, 3);
     field->sections[0].points[1] = PointRec{1500, -0.5f, 9, 0.5f, -0.001f};
