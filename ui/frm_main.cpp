@@ -1,13 +1,13 @@
 #include "frm_main.h"
 
 #include <QCheckBox>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <algorithm>
 
 #include "caption_frame.h"
 #include "drawing_surface.h"
@@ -211,12 +211,23 @@ void frm_main::ConnectHandlers() {
             [this](int16_t, int16_t, float, float) { pic_airfield_MouseUp(); });
 }
 
+namespace {
+
+// The window's first place: centred on the screen's available area, but never beyond its left or
+// top edge, nor beyond its right or bottom edge where the window fits. A window larger than the
+// area starts at the area's top left, so that its title bar and first commands can be reached.
+QPoint FirstPlace(const QRect& area, const QSize& size) {
+    const QPoint centred = area.center() - QRect(QPoint(), size).center();
+    return QPoint(std::max(area.left(), std::min(centred.x(), area.right() + 1 - size.width())),
+                  std::max(area.top(), std::min(centred.y(), area.bottom() + 1 - size.height())));
+}
+
+}  // namespace
+
 void frm_main::showEvent(QShowEvent* event) {
     if (!centred_) {
         centred_ = true;
-        if (QScreen* s = screen()) {
-            move(s->availableGeometry().center() - rect().center());
-        }
+        if (QScreen* s = screen()) move(FirstPlace(s->availableGeometry(), frameGeometry().size()));
     }
     QWidget::showEvent(event);
 }
