@@ -16,6 +16,11 @@ struct Opened {
     QRect area, frame, load;
 };
 
+// The cases need the screen the test command sets up; run by hand on another, they skip.
+bool OnTheTestScreen() {
+    return qEnvironmentVariable("QT_QPA_PLATFORM").contains(QLatin1String("configfile="));
+}
+
 Opened OpenWindow() {
     frm_main window;
     window.show();
@@ -25,6 +30,7 @@ Opened OpenWindow() {
 }
 
 TEST(Placement, OnAScreenLargeEnoughTheWindowOpensCentredOnIt) {
+    if (!OnTheTestScreen()) GTEST_SKIP() << "needs the screen that ctest sets up";
     const Opened w = OpenWindow();
     ASSERT_EQ(w.area.topLeft(), QPoint(200, 100));
     ASSERT_TRUE(w.area.width() >= w.frame.width() && w.area.height() >= w.frame.height());
@@ -36,6 +42,7 @@ TEST(Placement, OnAScreenLargeEnoughTheWindowOpensCentredOnIt) {
 // At display scale 2 the window is larger than the screen both ways: it opens at the top left
 // of the screen's area, so that its title bar and "Load Airfield" are on the screen.
 TEST(Placement, OnAScreenTooSmallTheWindowOpensAtTheTopLeftOfItsArea) {
+    if (!OnTheTestScreen()) GTEST_SKIP() << "needs the screen that ctest sets up";
     const Opened w = OpenWindow();
     ASSERT_EQ(w.area.topLeft(), QPoint(200, 100));
     ASSERT_TRUE(w.area.width() < w.frame.width() && w.area.height() < w.frame.height());
