@@ -253,8 +253,13 @@ bool CutBack(double* x0, double* y0, double* x1, double* y1, double lo_x, double
     return (c0 | c1) == 0;
 }
 
-// floor() for values well inside the 64-bit range, without the library call.
+// floor() without the library call. Values beyond 2^62 either way, and NaN, are held at 2^62,
+// far outside any picture, so that neither the conversion nor the arithmetic that follows it
+// can overflow; the callers test such results against the picture and drop them.
 int64_t Floor(double v) {
+    constexpr double kHeld = 0x1p62;
+    if (!(v > -kHeld)) v = -kHeld;
+    if (v > kHeld) v = kHeld;
     const auto i = static_cast<int64_t>(v);
     return i - (static_cast<double>(i) > v ? 1 : 0);
 }
@@ -375,7 +380,8 @@ void DrawingSurface::Circle(float x, float y, float radius, Colour colour) {
             fast_stamp_ = &st;
         }
     }
-    const int64_t reach = static_cast<int64_t>(std::ceil(outer)) + 1;
+    // The ink box is cut to the picture; a reach of 2^40 covers any picture and cannot overflow.
+    const auto reach = static_cast<int64_t>(std::min(std::ceil(outer) + 1, 0x1p40));
     Inked(ax - reach, ay - reach, ax + reach, ay + reach);
     ScheduleRepaint();
 }

@@ -22,6 +22,16 @@ QStringList NameFilters(const std::string& filter) {
     return filters;
 }
 
+// The folder of a remembered path, or, when that folder is gone (or a file now stands in its
+// place), the nearest folder above it that still exists; the root always does.
+QString NearestFolder(const QFileInfo& file) {
+    QFileInfo folder(file.absolutePath());
+    while (!folder.isDir() && !folder.isRoot()) {
+        folder = QFileInfo(folder.absolutePath());
+    }
+    return folder.absoluteFilePath();
+}
+
 bool ShowFileDialog(QWidget* owner, CommonDialog& settings, bool save) {
     QFileDialog dialog(owner);
     // Tests find the dialog by this name among the modal windows.
@@ -44,8 +54,10 @@ bool ShowFileDialog(QWidget* owner, CommonDialog& settings, bool save) {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
     }
     if (!settings.FileName.empty()) {
+        // Without a folder that exists the dialog would fall back to the last one it showed,
+        // unrelated to this file, and a confirmed save would go there.
         const QFileInfo proposed(QString::fromStdString(settings.FileName));
-        dialog.setDirectory(proposed.absolutePath());
+        dialog.setDirectory(NearestFolder(proposed));
         dialog.selectFile(proposed.fileName());
     }
     if (dialog.exec() != QDialog::Accepted) return false;

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractTableModel>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -22,6 +23,36 @@ namespace {
 // Columns that no caller sizes get 975 twips, so the five point columns fit the grid's width.
 constexpr int kDefaultColumnPixels = Px(975);
 
+// The room a cell's text has: the cell less a margin on either side.
+constexpr int kCellMargin = 3;
+
+QRect TextRoom(const QRect& cell) {
+    return cell.adjusted(kCellMargin, 0, -kCellMargin, 0);
+}
+
+// A text as it fits a width: whole when it fits; otherwise with "…" in place of characters in
+// the middle, keeping the start (the sign and the first digits) and an exponent whole, so that
+// a number too wide for its cell never reads as another number.
+QString FittedText(const QString& text, const QFontMetrics& fm, int width) {
+    if (text.size() * fm.maxWidth() <= width || fm.horizontalAdvance(text) <= width) return text;
+    const QString ellipsis(QChar(0x2026));
+    const qsizetype e = text.lastIndexOf(QLatin1Char('E'));
+    if (e > 0) {
+        const QString exponent = text.mid(e);
+        for (qsizetype keep = e - 1; keep >= 1; --keep) {
+            const QString shown = text.left(keep) + ellipsis + exponent;
+            if (fm.horizontalAdvance(shown) <= width) return shown;
+        }
+    }
+    // No exponent, or no room for one: as many characters from both ends as fit, the start
+    // getting the odd one.
+    for (qsizetype keep = text.size() - 1; keep >= 1; --keep) {
+        const QString shown = text.left((keep + 1) / 2) + ellipsis + text.right(keep / 2);
+        if (fm.horizontalAdvance(shown) <= width) return shown;
+    }
+    return ellipsis;
+}
+
 // Cells are painted plainly and straight: the highlight comes from the model, and there is no
 // focus frame or hover mark, since the grid has no current cell of Qt's kind. Drawing the text
 // without the style's item layout keeps the repaint of a changed cell cheap during a drag.
@@ -38,8 +69,10 @@ class PlainCellDelegate : public QStyledItemDelegate {
         p->setPen(fg.isValid() ? fg.value<QBrush>().color()
                                : o.palette.color(group, QPalette::Text));
         p->setFont(o.font);
-        p->drawText(o.rect.adjusted(3, 0, -3, 0), Qt::AlignRight | Qt::AlignVCenter,
-                    i.data(Qt::DisplayRole).toString());
+        const QRect room = TextRoom(o.rect);
+        p->drawText(
+            room, Qt::AlignRight | Qt::AlignVCenter,
+            FittedText(i.data(Qt::DisplayRole).toString(), QFontMetrics(o.font), room.width()));
     }
 };
 
@@ -55,7 +88,7 @@ bool SameText(std::string_view a, std::string_view b) {
 // header and column 0 in its vertical header, so item (r, c) of the model is cell (r + 1, c + 1).
 class GridTextModel : public QAbstractTableModel {
   public:
-    GridTextModel(int rows, int cols, QWidget* view)
+    GridTextModel(int rows, int cols, ListGrid* view)
         : QAbstractTableModel(view),
           rows_(std::max(1, rows)),
           cols_(std::max(1, cols)),
@@ -132,6 +165,11 @@ class GridTextModel : public QAbstractTableModel {
         switch (role) {
             case Qt::DisplayRole:
                 return ToQString(Text(row, col));
+            case Qt::ToolTipRole:
+                // A cell too narrow for its text shows it cut; the tip shows it whole.
+                if (view_->ShownText(row, col) != ToQString(Text(row, col)))
+                    return ToQString(Text(row, col));
+                return {};
             case Qt::TextAlignmentRole:
                 return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
             case Qt::BackgroundRole:
@@ -182,7 +220,7 @@ class GridTextModel : public QAbstractTableModel {
     int rows_;
     int cols_;
     std::vector<std::string> cells_;
-    const QWidget* view_;
+    const ListGrid* view_;
     // Nothing is highlighted until the grid says so.
     int top_ = 1, bottom_ = 0, left_ = 1, right_ = 0;
 };
@@ -254,6 +292,13 @@ void ListGrid::SetColWidth(int col, int twips) {
     } else {
         horizontalHeader()->resizeSection(col - 1, pixels);
     }
+}
+
+QString ListGrid::ShownText(int row, int col) const {
+    const QString text = QString::fromStdString(TextMatrix(row, col));
+    if (row < 1 || col < 1) return text;
+    const QRect cell(0, 0, columnWidth(col - 1), rowHeight(0));
+    return FittedText(text, fontMetrics(), TextRoom(cell).width());
 }
 
 std::string ListGrid::TextMatrix(int row, int col) const {
@@ -343,20 +388,26 @@ void ListGrid::ShowSelection() {
 
 void ListGrid::mousePressEvent(QMouseEvent* event) {
     event->accept();
+    clicked_cell_ = false;
     int row = 0, col = 0;
     if (!isEnabled() || !DataCellAt(event->position().toPoint(), &row, &col)) return;
     MakeCurrent(row, col);
+    clicked_cell_ = true;
     emit Click();
 }
 
 // Qt sends press, release, double click, release: the press has raised Click already, so the
-// double click raises DblClick alone.
+// double click raises DblClick alone. It names the row of its first click, which that click made
+// current and the window has marked, even where the second press lands on the next row. A
+// double click whose first press hit no data cell is a first click itself.
 void ListGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (!clicked_cell_) {
+        mousePressEvent(event);
+        return;
+    }
     event->accept();
-    int row = 0, col = 0;
-    if (!isEnabled() || !DataCellAt(event->position().toPoint(), &row, &col)) return;
-    MakeCurrent(row, col);
-    emit DblClick();
+    clicked_cell_ = false;
+    if (isEnabled()) emit DblClick();
 }
 
 void ListGrid::mouseReleaseEvent(QMouseEvent* event) {

@@ -32,11 +32,16 @@ class ListGrid : public QTableView, public GridControl {
     int TopRow() const override;
     void SetTopRow(int row) override;
     bool Enabled() const override;
+
+    // A data cell's text as the cell shows it at its column's width: whole when it fits,
+    // otherwise cut in the middle at "…", keeping the sign, the first digits and an exponent.
+    // Such a cell has its whole text as its tool tip.
+    QString ShownText(int row, int col) const;
     void SetEnabled(bool enabled) override;
 
   signals:
     // A click on a data cell, after it has become the current cell. A double click raises one
-    // Click for its first press and then one DblClick.
+    // Click for its first press and then one DblClick, with Row still on the first press's row.
     void Click();
     void DblClick();
 
@@ -65,6 +70,8 @@ class ListGrid : public QTableView, public GridControl {
     int rowsel_ = 1;
     int col_ = 1;  // the current column, which no caller sets
     int colsel_ = 1;
+    // The last press made a data cell current: a double click that follows names that row.
+    bool clicked_cell_ = false;
 };
 
 }  // namespace ostrane

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the unit tests, the same core tests under
+# Builds everything and runs every test: the unit tests, the same tests of every layer under
 # AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded fuzzing run of the reader.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 install_missing "${EDITOR_PACKAGES[@]}" clang libclang-rt-14-dev xvfb xauth xdotool \
@@ -11,11 +11,18 @@ echo "== Unit tests"
 build_editor -DOSTRANE_WERROR=ON
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" | tee "$BUILD/unit.log"
 
-echo "== Core tests with AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S "$ROOT" -B "$BUILD/sanitize" -DCMAKE_BUILD_TYPE=Debug -DOSTRANE_CORE_ONLY=ON \
+echo "== Every layer again with AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S "$ROOT" -B "$BUILD/sanitize" -DCMAKE_BUILD_TYPE=Debug -DOSTRANE_CORE_ONLY=OFF \
     -DOSTRANE_WERROR=ON -DOSTRANE_SANITIZE=address,undefined >/dev/null
 cmake --build "$BUILD/sanitize" -j "$JOBS"
-ctest --test-dir "$BUILD/sanitize" --output-on-failure -j "$JOBS" | tee "$BUILD/sanitize/unit.log"
+# Any finding fails the test that made it: undefined behaviour aborts (the build passes
+# -fno-sanitize-recover=all), AddressSanitizer stops at its first error, and LeakSanitizer
+# fails the process at exit for any leak. The window tests run offscreen, the end-to-end test on
+# its own virtual X screen.
+ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
+    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 QT_QPA_PLATFORM=offscreen \
+    ctest --test-dir "$BUILD/sanitize" --output-on-failure -j "$JOBS" |
+    tee "$BUILD/sanitize/unit.log"
 
 echo "== Fuzzing the reader for ${FUZZ_SECONDS} s"
 CXX=clang++ cmake -S "$ROOT" -B "$BUILD/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -3,14 +3,15 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <algorithm>
 
+#include "caption_frame.h"
 #include "drawing_surface.h"
 #include "file3dz.h"
 #include "file_dialog.h"
@@ -65,8 +66,8 @@ void frm_main::CreateControls() {
     cmd_Save = Place<QPushButton>(this, "cmd_Save", TwipRect(2760, 120, 2415, 375),
                                   QStringLiteral("&Save Airfield"));
 
-    fra_sections = Place<QGroupBox>(this, "fra_sections", TwipRect(120, 600, 3855, 1095),
-                                    QStringLiteral("SECTIONS:"));
+    fra_sections = Place<CaptionFrame>(this, "fra_sections", TwipRect(120, 600, 3855, 1095),
+                                       QStringLiteral("SECTIONS:"));
     fra_sections->setFont(bold);
     Label5 = Place<QLabel>(fra_sections, "Label5", TwipRect(120, 240, 1095, 255),
                            QStringLiteral("Number:"));
@@ -120,7 +121,7 @@ void frm_main::CreateControls() {
                            QStringLiteral("Double click to enter values manually"));
     Label8->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
-    fra_view = Place<QGroupBox>(this, "fra_view", TwipRect(5280, 120, 3855, 1455));
+    fra_view = Place<CaptionFrame>(this, "fra_view", TwipRect(5280, 120, 3855, 1455));
     cmd_zoomin = Place<QPushButton>(fra_view, "cmd_zoomin", TwipRect(120, 240, 855, 495),
                                     QStringLiteral("Zoom +"));
     cmd_zoomout = Place<QPushButton>(fra_view, "cmd_zoomout", TwipRect(120, 840, 855, 495),
@@ -213,12 +214,23 @@ void frm_main::ConnectHandlers() {
             [this](int16_t, int16_t, float, float) { pic_airfield_MouseUp(); });
 }
 
+namespace {
+
+// The window's first place: centred on the screen's available area, but never beyond its left or
+// top edge, nor beyond its right or bottom edge where the window fits. A window larger than the
+// area starts at the area's top left, so that its title bar and first commands can be reached.
+QPoint FirstPlace(const QRect& area, const QSize& size) {
+    const QPoint centred = area.center() - QRect(QPoint(), size).center();
+    return QPoint(std::max(area.left(), std::min(centred.x(), area.right() + 1 - size.width())),
+                  std::max(area.top(), std::min(centred.y(), area.bottom() + 1 - size.height())));
+}
+
+}  // namespace
+
 void frm_main::showEvent(QShowEvent* event) {
     if (!centred_) {
         centred_ = true;
-        if (QScreen* s = screen()) {
-            move(s->availableGeometry().center() - rect().center());
-        }
+        if (QScreen* s = screen()) move(FirstPlace(s->availableGeometry(), frameGeometry().size()));
     }
     QWidget::showEvent(event);
 }
@@ -240,6 +252,7 @@ void frm_main::cmd_Load_Click() {
         msgbox_->Show("Could not load \"" + dlg.FileName + "\".\n\n" + *error);
         return;
     }
+    EndDrag();
     history_.Clear();
     txt_sections->setText(Text(FormatInt(airfield.numsections).view()));
     state.currsec = 0;
@@ -368,6 +381,7 @@ void frm_main::cmd_c_Click() {
 }
 
 void frm_main::chk_allsec_Click() {
+    EndDrag();
     EnableEditing();
     RedrawCurrentView();
 }
@@ -391,6 +405,7 @@ void frm_main::EnableEditing() {
 }
 
 void frm_main::hscr_currsec_Change(int value) {
+    EndDrag();
     txt_currsec->setText(QStringLiteral(" ") + QString::number(value));
     state.currsec = static_cast<int16_t>(value - 1);
     DrawAirfield(state.currsec);

@@ -15,7 +15,6 @@
 
 class QAction;
 class QCheckBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -23,6 +22,7 @@ class QScrollBar;
 
 namespace ostrane {
 
+class CaptionFrame;
 class DrawingSurface;
 class ListGrid;
 class frm_element;
@@ -44,7 +44,7 @@ class frm_main : public QWidget, private PlanViewControls {
     // Controls, each with its name as objectName.
     QPushButton* cmd_Load;
     QPushButton* cmd_Save;
-    QGroupBox* fra_sections;
+    CaptionFrame* fra_sections;
     QLabel* Label5;
     QLineEdit* txt_sections;
     QLabel* Label10;
@@ -67,7 +67,7 @@ class frm_main : public QWidget, private PlanViewControls {
     QPushButton* cmd_elem_delete;
     ListGrid* flx_elements;
     QLabel* Label8;
-    QGroupBox* fra_view;
+    CaptionFrame* fra_view;
     QPushButton* cmd_zoomin;
     QPushButton* cmd_zoomout;
     QPushButton* cmd_u;
@@ -133,6 +133,7 @@ class frm_main : public QWidget, private PlanViewControls {
     void pic_airfield_MouseDown(float x, float y);
     void pic_airfield_MouseMove(float x, float y);
     void pic_airfield_MouseUp();
+    void EndDrag();
     void cmd_point_add_Click();
     void cmd_point_delete_Click();
     void cmd_elem_add_Click();

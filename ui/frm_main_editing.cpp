@@ -66,6 +66,12 @@ void frm_main::pic_airfield_MouseMove(float x, float y) {
 }
 
 void frm_main::pic_airfield_MouseUp() {
+    EndDrag();
+}
+
+// A drag belongs to the section it started in: a change of the current section, of "Show
+// All?" or of the whole airfield ends it, so the moves that follow touch no other points.
+void frm_main::EndDrag() {
     const bool dragging = state.dragpt != -1;
     state.dragpt = -1;
     state.dragpt2 = -1;

@@ -51,9 +51,11 @@ void ValueDialog::SendText(QLineEdit* box, const QString& text) {
 void ValueDialog::AddButtons(QRect ok, QRect cancel) {
     cmd_OK = Place<QPushButton>(this, "cmd_OK", ok, QStringLiteral("&OK"));
     cmd_cancel = Place<QPushButton>(this, "cmd_cancel", cancel, QStringLiteral("&Cancel"));
+    // A button with the focus takes Enter itself, so Enter on a focused Cancel cancels; while
+    // the focus is in a box, Enter goes to the default button OK.
     cmd_OK->setDefault(true);
     cmd_OK->setAutoDefault(true);
-    cmd_cancel->setAutoDefault(false);
+    cmd_cancel->setAutoDefault(true);
     connect(cmd_OK, &QPushButton::clicked, this, &ValueDialog::cmd_OK_Click);
     connect(cmd_cancel, &QPushButton::clicked, this, [this] { cmd_cancel_Click(); });
 }

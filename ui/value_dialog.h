@@ -29,7 +29,8 @@ class ValueDialog : public QDialog {
     QLineEdit* AddBox(const char* name, QRect twips, std::function<bool(const QString&)> rule);
     // Sets a box's text from the program and runs its change rule once.
     void SendText(QLineEdit* box, const QString& text);
-    // The OK and Cancel buttons at their places; Enter presses OK, Esc presses Cancel.
+    // The OK and Cancel buttons at their places. Enter presses the button that has the focus,
+    // and OK from a box; Esc presses Cancel.
     void AddButtons(QRect ok, QRect cancel);
 
     // Cancel sets the dialog's sentinel; then the dialog is hidden.

@@ -5,8 +5,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <string>
 
 #include "file_dialog.h"
 #include "modal_answer.h"
@@ -116,6 +121,60 @@ TEST_F(FileDialog, EachDialogProposesTheLastConfirmedPath) {
         EXPECT_EQ(seen.proposed, QStringList{existing});
         // A cancel keeps the path for the next dialog.
         EXPECT_EQ(cmdiag.FileName, existing.toStdString());
+    }
+}
+
+// The remembered file's folder is gone (deleted, or a file now stands in its place): each
+// dialog proposes the same name in the nearest folder above it that still exists, never the
+// folder the dialog last showed, and Enter in the save dialog confirms that path.
+TEST_F(FileDialog, AFolderThatIsGoneProposesTheNearestFolderAboveIt) {
+    const QString elsewhere = dir.filePath("elsewhere");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const QString kept = dir.filePath("kept");
+    struct Case {
+        const char* what;
+        QString remembered;
+        std::function<void()> undo;  // what befell the folder after the file was chosen
+    } cases[] = {
+        {"two folders deleted", kept + "/gone/deeper/field.3dz",
+         [&] { QDir(kept + "/gone").removeRecursively(); }},
+        {"a file where the folder was", kept + "/now_a_file/field.3dz",
+         [&] {
+             QDir(kept + "/now_a_file").removeRecursively();
+             QFile file(kept + "/now_a_file");
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         }},
+    };
+    for (const Case& c : cases) {
+        for (bool save : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (save ? ", save" : ", open"));
+            // The dialog last showed an unrelated folder, which it would fall back to.
+            cmdiag.FileName = (elsewhere + "/other.3dz").toStdString();
+            ModalAnswer before(Named("cmdiag"), [&](QWidget* w) { Confirm(AsFileDialog(w), {}); });
+            ASSERT_TRUE(cmdiag.ShowSave());
+            ASSERT_TRUE(QDir(kept).removeRecursively());
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(c.remembered).absolutePath()));
+            cmdiag.FileName = c.remembered.toStdString();
+            c.undo();
+
+            Seen seen;
+            ModalAnswer answer(Named("cmdiag"), [&](QWidget* w) {
+                QFileDialog* d = AsFileDialog(w);
+                seen = Look(d);
+                if (save) {
+                    auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                    ASSERT_NE(name, nullptr);
+                    QTest::keyClick(name, Qt::Key_Return);
+                } else {
+                    d->reject();
+                }
+            });
+            EXPECT_EQ(save ? cmdiag.ShowSave() : cmdiag.ShowOpen(), save);
+            EXPECT_TRUE(answer.answered());
+            EXPECT_EQ(seen.directory.toStdString(), QDir(kept).absolutePath().toStdString());
+            EXPECT_EQ(seen.proposed.join('|').toStdString(), (kept + "/field.3dz").toStdString());
+            EXPECT_EQ(cmdiag.FileName, (save ? kept + "/field.3dz" : c.remembered).toStdString());
+        }
     }
 }
 

@@ -2,19 +2,27 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
+#include <QApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QTest>
+#include <QToolTip>
 #include <climits>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "events.h"
 #include "list_grid.h"
 
 namespace ostrane {
 namespace {
+
+using test::DoubleClickAcross;
 
 std::string CellName(int row, int col) {
     return std::to_string(row) + ":" + std::to_string(col);
@@ -238,6 +246,30 @@ TEST_F(ShownGrid, ADoubleClickRaisesOneClickThenOneDblClickOnTheClickedRow) {
         0);
 }
 
+// The two presses of a double click a few pixels apart, across the line between rows 8 and 9:
+// the double click names row 8, which its first press made current, and leaves Row there.
+TEST_F(ShownGrid, ADoubleClickWhosePressesStraddleTwoRowsNamesTheFirst) {
+    Show(20);
+    const QRect row8 = grid.visualRect(grid.model()->index(7, 1));
+    const QPoint first(row8.center().x(), row8.bottom() - 1);
+    const QPoint second(first.x(), row8.bottom() + 2);
+    ASSERT_EQ(grid.indexAt(second).row() + 1, 9);
+    ASSERT_LE(second.y() - first.y(), QGuiApplication::styleHints()->mouseDoubleClickDistance());
+    DoubleClickAcross(grid.windowHandle(), InWindow(grid, first), InWindow(grid, second));
+    EXPECT_EQ(events.seen, Strings({"Click 8/8", "DblClick 8/8"}));
+    EXPECT_EQ(grid.Row(), 8);
+
+    // A double click whose first press hit no data cell is a first click on its own row.
+    events.seen.clear();
+    grid.SetRows(6);
+    const QRect last = grid.visualRect(grid.model()->index(4, 1));
+    const QPoint under(last.center().x(), last.bottom() + 2), onto(under.x(), last.bottom() - 1);
+    ASSERT_FALSE(grid.indexAt(under).isValid());
+    DoubleClickAcross(grid.windowHandle(), InWindow(grid, under), InWindow(grid, onto));
+    EXPECT_EQ(events.seen, Strings({"Click 5/5"}));
+    EXPECT_EQ(grid.Row(), 5);
+}
+
 TEST_F(ShownGrid, ClicksOnTheHeadersOrBelowTheLastRowDoNothing) {
     Show(4);
     grid.SetRow(2);
@@ -346,6 +378,57 @@ TEST_F(ShownGrid, ADisabledGridTakesNoInputAndRaisesNoEvents) {
     EXPECT_TRUE(grid.Enabled());
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, CellCentre(grid, 5, 2));
     EXPECT_EQ(events.seen, Strings({"Click 5/5"}));
+}
+
+QImage CellImage(const ListGrid& grid, int row, int col) {
+    return grid.viewport()->grab(grid.visualRect(grid.model()->index(row - 1, col - 1))).toImage();
+}
+
+// A text too wide for its cell is cut in the middle at "…", keeping its sign, its first digits
+// and its exponent, and the cell's tool tip holds it whole. Each time the column is just wide
+// enough for the text expected, so one character more would not fit; and the cell is painted
+// exactly as a cell holding that text.
+TEST_F(ShownGrid, ATextTooWideForItsCellIsCutInTheMiddleAndWholeInItsTip) {
+    Show(2);
+    struct Case {
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"1.234568E+07", "1.23…E+07"},
+        {"1.234568E+07", "1.2…E+07"},
+        {"1.234568E+07", "1.2345…E+07"},
+        {"-1.234568E-07", "-1.2…E-07"},
+        {"123456789", "123…789"},
+        {"-255000000", "-25…000"},
+        {"1500", "1500"},
+    };
+    const QFontMetrics fm(grid.font());
+    const QModelIndex cell = grid.model()->index(0, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString shown = QString::fromUtf8(c.shown);
+        grid.horizontalHeader()->resizeSection(0, fm.horizontalAdvance(shown) + 6);
+        grid.SetTextMatrix(1, 1, c.text);
+        EXPECT_EQ(grid.ShownText(1, 1).toStdString(), c.shown);
+        const QVariant tip = grid.model()->data(cell, Qt::ToolTipRole);
+        if (shown == QLatin1String(c.text)) {
+            EXPECT_FALSE(tip.isValid());
+        } else {
+            EXPECT_EQ(tip.toString().toStdString(), c.text);
+        }
+        const QImage painted = CellImage(grid, 1, 1);
+        grid.SetTextMatrix(1, 1, c.shown);
+        EXPECT_EQ(CellImage(grid, 1, 1), painted);
+    }
+
+    // Resting the mouse on the cut cell shows the whole text.
+    grid.horizontalHeader()->resizeSection(0, 40);
+    grid.SetTextMatrix(1, 1, "1.234568E+07");
+    const QPoint at = CellCentre(grid, 1, 1);
+    QHelpEvent rest(QEvent::ToolTip, at, grid.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(grid.viewport(), &rest);
+    EXPECT_EQ(QToolTip::text().toStdString(), "1.234568E+07");
+    QToolTip::hideText();
 }
 
 TEST(ListGrid, ARefillRepaintsOnlyTheCellsWhoseTextChanged) {

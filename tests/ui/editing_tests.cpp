@@ -125,6 +125,46 @@ TEST_F(EditingTest, OfThreePointsInTheSquareTheLowestAndHighestMove) {
     EXPECT_EQ(st().dragpt2, -1);
 }
 
+// A drag belongs to the section it started in. With the button still held on a point, a change
+// of section (the wheel over the selector), "Show All?" turned on and off, or a load ends the
+// drag: the moves that follow change no point, of whichever section is then current.
+TEST_F(EditingTest, ADragEndsWhenTheSectionOrTheViewChanges) {
+    using Change = std::function<void()>;
+    struct Case {
+        const char* what;
+        Change change;
+    } cases[] = {
+        {"the wheel over the section selector",
+         [this] {
+             QScrollBar* bar = window->hscr_currsec;
+             SendWheel(bar, QPointF(bar->width() / 2.0, bar->height() / 2.0), -1, Qt::LeftButton);
+             ASSERT_EQ(st().currsec, 1);
+         }},
+        {"Show All? on and off",
+         [this] {
+             window->chk_allsec->setFocus();
+             QTest::keyClick(window->chk_allsec, Qt::Key_Space);
+             ASSERT_TRUE(window->chk_allsec->isChecked());
+             QTest::keyClick(window->chk_allsec, Qt::Key_Space);
+             ASSERT_FALSE(window->chk_allsec->isChecked());
+         }},
+        {"a load", [this] { Load(*SmallAirfield(2), "other.3dz"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load(*SmallAirfield(2));
+        Press(kOrigin);  // on point 0 of section 1
+        ASSERT_EQ(st().dragpt, 0);
+        c.change();
+        EXPECT_EQ(st().dragpt, -1);
+        EXPECT_EQ(st().dragpt2, -1);
+        const auto before = Bytes(model());
+        Move(QPointF(400, 400));
+        Release(QPointF(400, 400));
+        EXPECT_EQ(Bytes(model()), before);
+    }
+}
+
 TEST_F(EditingTest, GrabbingPoint40Of100SelectsItsRowAtTheTop) {
     std::vector<std::pair<float, float>> pts(100, {-2000, -2000});
     pts[40] = {0, 0};
@@ -396,6 +436,92 @@ TEST_F(EditingTest, ElementDialogStoresCornersAsTyped) {
     EXPECT_EQ(Sec().elements[0].p1, 0);
     Want().elements[0] = ElementRec{0, 1, -2};
     ExpectSavedAsExpected();
+}
+
+// Tab visits the boxes in order, then Cancel, then OK, and comes round to the first box again.
+// Enter presses the button that has the focus; from a box it presses the default button OK.
+// Every key goes through the dialog's window, as the keyboard's do.
+TEST_F(EditingTest, DialogTabOrderAndEnterOnTheFocusedButton) {
+    struct Dialog {
+        const char* name;
+        std::vector<const char*> order;
+        std::function<void()> open;
+        std::function<float()> first_value;  // what the record's first box edits
+        float loaded, typed;                 // its value as loaded, and after typing a 7
+    };
+    const Dialog dialogs[] = {
+        {"frm_point",
+         {"txt_x", "txt_y", "txt_xmap", "txt_ymap", "cmd_cancel", "cmd_OK"},
+         [this] { DoubleClick(window->flx_points, 1); },
+         [this] { return Sec().points[0].x; },
+         1,
+         7},
+        {"frm_element",
+         {"txt_1", "txt_2", "txt_3", "cmd_cancel", "cmd_OK"},
+         [this] { DoubleClick(window->flx_elements, 1); },
+         [this] { return float(Sec().elements[0].p1); },
+         0,
+         7},
+    };
+    bool changed = false;  // the last case changed the record: the next load asks first
+    for (const Dialog& d : dialogs) {
+        SCOPED_TRACE(d.name);
+        const int n = int(d.order.size());
+        // Enter after `tabs` presses of Tab: on each box, on Cancel and on OK; n goes all the way
+        // round to the first box again.
+        for (int tabs = 0; tabs <= n; ++tabs) {
+            const std::string at = d.order[tabs % n];
+            SCOPED_TRACE("Enter on " + at);
+            if (changed) msgbox->choices.push_back(MessageBox::Answer::No);
+            LoadPoints({{1, 2}}, {{0, 0, 0}});
+            std::vector<std::string> focus;
+            ModalAnswer answer(Named(d.name), [&](QWidget* m) {
+                QWindow* keys = m->windowHandle();
+                focus.push_back(m->focusWidget()->objectName().toStdString());
+                QTest::keyClick(keys, '7');
+                for (int i = 0; i < tabs; ++i) {
+                    QTest::keyClick(keys, Qt::Key_Tab);
+                    focus.push_back(m->focusWidget()->objectName().toStdString());
+                }
+                QTest::keyClick(keys, Qt::Key_Return);
+            });
+            d.open();
+            ASSERT_TRUE(answer.answered());
+            std::vector<std::string> want;
+            for (int i = 0; i <= tabs; ++i)
+                want.push_back(d.order[i % n]);
+            EXPECT_EQ(focus, want);
+            EXPECT_EQ(d.first_value(), at == "cmd_cancel" ? d.loaded : d.typed);
+            changed = d.first_value() != d.loaded;
+        }
+    }
+}
+
+// A double click whose second press lands on the next row edits the record that its first
+// click marked: the dialog and the plan view show the same point.
+TEST_F(EditingTest, ADoubleClickAcrossTwoRowsEditsTheMarkedPoint) {
+    std::vector<std::pair<float, float>> pts;
+    for (int k = 0; k < 12; ++k)
+        pts.push_back({100.0f * k, 0});
+    LoadPoints(pts);
+    ListGrid* grid = window->flx_points;
+    const QRect row8 = grid->visualRect(grid->model()->index(7, 0));
+    const QPoint first(row8.center().x(), row8.bottom() - 1), second(first.x(), row8.bottom() + 2);
+    ASSERT_EQ(grid->indexAt(second).row() + 1, 9);
+    std::string shown;
+    bool marked_before = false;
+    ModalAnswer answer(Named("frm_point"), [&](QWidget* m) {
+        shown = qobject_cast<frm_point*>(m)->txt_x->text().toStdString();
+        marked_before = window->pic_airfield->Pixel(385, 312 + 2) == kBlue;  // point 7
+        QTest::keyClick(m->windowHandle(), Qt::Key_Escape);
+    });
+    DoubleClickAcross(window->windowHandle(), grid->viewport()->mapTo(window.get(), first),
+                      grid->viewport()->mapTo(window.get(), second));
+    ASSERT_TRUE(answer.answered());
+    EXPECT_EQ(shown, "700");
+    EXPECT_TRUE(marked_before);
+    EXPECT_EQ(grid->Row(), 8);
+    EXPECT_EQ(window->pic_airfield->Pixel(385, 312 + 2), kBlue);
 }
 
 TEST_F(EditingTest, DialogsAreCreatedOnceAndKeepTheirDesign) {

@@ -1,11 +1,15 @@
 // The main window: start-up, load and save, the plan view with its lists, and navigation.
+#include <QAbstractButton>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QStyle>
+#include <algorithm>
 #include <cstring>
 
 #include "form_layout.h"
+#include "frm_element.h"
+#include "frm_point.h"
 #include "numbers.h"
 #include "ui_fixture.h"
 
@@ -104,6 +108,94 @@ TEST_F(MainWindowTest, ControlsStandAtTheirDesignPlaces) {
     EXPECT_EQ(window->pic_airfield->ScaleHeight(), 625.0f);
 }
 
+// The text of a control as a person reads it: a button's or a label's caption, a frame's title,
+// a window's title bar.
+std::string Caption(const QWidget* w) {
+    if (auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text().toStdString();
+    if (auto* l = qobject_cast<const QLabel*>(w)) return l->text().toStdString();
+    if (auto* g = qobject_cast<const QGroupBox*>(w)) return g->title().toStdString();
+    return w->windowTitle().toStdString();
+}
+
+// Every caption of the main window and of both dialogs, each character as designed.
+TEST_F(MainWindowTest, EveryCaptionReadsAsDesigned) {
+    frm_main& w = *window;
+    struct Case {
+        QWidget* form;
+        const char* name;
+        const char* caption;
+    };
+    QWidget* p = &w.PointDialog();
+    QWidget* e = &w.ElementDialog();
+    const Case cases[] = {
+        {&w, "frm_main", "Ostrane"},
+        {&w, "cmd_Load", "&Load Airfield"},
+        {&w, "cmd_Save", "&Save Airfield"},
+        {&w, "fra_sections", "SECTIONS:"},
+        {&w, "Label5", "Number:"},
+        {&w, "Label10", "Current Section:"},
+        {&w, "Label6", "TEXTURE NAME:"},
+        {&w, "Label1", "POINTS:"},
+        {&w, "Label3", "Number of Points:"},
+        {&w, "cmd_point_add", "Add Point"},
+        {&w, "cmd_point_delete", "Delete Point"},
+        {&w, "Label7", "Double click to enter values manually"},
+        {&w, "chk_reorder", "Automatically Reorder?"},
+        {&w, "Label2", "ELEMENTS:"},
+        {&w, "Label4", "Number of Elements:"},
+        {&w, "cmd_elem_add", "Add Element"},
+        {&w, "cmd_elem_delete", "Del Element"},
+        {&w, "Label8", "Double click to enter values manually"},
+        {&w, "fra_view", ""},
+        {&w, "Label9", "NOTE: Textures are not currently implemented"},
+        {&w, "cmd_zoomin", "Zoom +"},
+        {&w, "cmd_zoomout", "Zoom -"},
+        {&w, "cmd_u", "U"},
+        {&w, "cmd_l", "L"},
+        {&w, "cmd_c", "C"},
+        {&w, "cmd_r", "R"},
+        {&w, "cmd_d", "D"},
+        {&w, "chk_textures", "Textures?"},
+        {&w, "chk_allsec", "Show All?"},
+        {&w, "chk_points", "Show Points?"},
+        {&w, "chk_seldbl", "Select Both Points"},
+        {p, "frm_point", "Place A Point..."},
+        {p, "Label3", "X Coordinate:"},
+        {p, "Label1", "Y Coordinate:"},
+        {p, "Label2", "X Map Point:"},
+        {p, "Label4", "Y Map Point:"},
+        {p, "cmd_OK", "&OK"},
+        {p, "cmd_cancel", "&Cancel"},
+        {e, "frm_element", "Edit Element"},
+        {e, "Label3", "Point #1:"},
+        {e, "Label1", "Point #2:"},
+        {e, "Label2", "Point #3:"},
+        {e, "cmd_OK", "&OK"},
+        {e, "cmd_cancel", "&Cancel"},
+    };
+    for (const Case& c : cases) {
+        QWidget* control = c.form->objectName() == QLatin1String(c.name)
+                               ? c.form
+                               : c.form->findChild<QWidget*>(QLatin1String(c.name));
+        ASSERT_NE(control, nullptr) << c.name;
+        EXPECT_EQ(Caption(control), c.caption) << c.name;
+    }
+    // The table holds every control that shows a caption.
+    for (QWidget* form : {static_cast<QWidget*>(&w), p, e}) {
+        for (QWidget* c : form->findChildren<QWidget*>()) {
+            if (!qobject_cast<QAbstractButton*>(c) && !qobject_cast<QLabel*>(c) &&
+                !qobject_cast<QGroupBox*>(c))
+                continue;
+            // Not the grids' own corner buttons, nor what a dialog owned by the window holds.
+            if (c->objectName().isEmpty() || c->window() != form) continue;
+            const bool listed = std::any_of(std::begin(cases), std::end(cases), [&](const Case& k) {
+                return k.form == form && c->objectName() == QLatin1String(k.name);
+            });
+            EXPECT_TRUE(listed) << c->objectName().toStdString();
+        }
+    }
+}
+
 TEST_F(MainWindowTest, CaptionsFitAndCarryTheirFontsAndTips) {
     frm_main& w = *window;
     for (QLabel* l : w.findChildren<QLabel*>()) {
@@ -143,6 +235,29 @@ TEST_F(MainWindowTest, CaptionsFitAndCarryTheirFontsAndTips) {
               "At each vertex, there are 2 points.  Check this to select and move both together");
     EXPECT_EQ(w.cmd_Load->text(), "&Load Airfield");
     EXPECT_EQ(w.cmd_Save->text(), "&Save Airfield");
+}
+
+// The frames' top line runs through the middle of the caption, as painted, so that the caption
+// stands on it and every control inside lies clear below the line and the caption.
+TEST_F(MainWindowTest, FrameLinesRunThroughTheCaptionsMiddleAboveEveryControl) {
+    for (CaptionFrame* frame : {window->fra_sections, window->fra_view}) {
+        SCOPED_TRACE(frame->objectName().toStdString());
+        const QRect caption = frame->CaptionRect();
+        EXPECT_NEAR(frame->LineY(), caption.top() + caption.height() / 2.0, 0.5);
+        EXPECT_EQ(caption.height(), QFontMetrics(frame->font()).height());
+        // Down a column right of every control, the first pixel that is not the background.
+        const QImage image = frame->grab().toImage();
+        const int x = frame->width() - 4;
+        int drawn = 0;
+        while (drawn < image.height() && image.pixel(x, drawn) == image.pixel(x, 0))
+            ++drawn;
+        EXPECT_EQ(drawn, frame->LineY());
+        for (QWidget* c : frame->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            EXPECT_GT(c->geometry().top(), frame->LineY() + 1) << c->objectName().toStdString();
+            EXPECT_GT(c->geometry().top(), caption.bottom()) << c->objectName().toStdString();
+            EXPECT_LT(c->geometry().right(), x) << c->objectName().toStdString();
+        }
+    }
 }
 
 TEST_F(MainWindowTest, LoadShowsSectionOneAtZoom3000) {
@@ -264,6 +379,58 @@ TEST_F(MainWindowTest, ZoomStopsAt500AndNeverLeavesSixteenBits) {
     EXPECT_EQ(st().zoom, 32500);
 }
 
+// Before any load the zoom is 0: "Zoom +" takes it below 500, to -500 and -1000, as it does at
+// any value other than 500; "Zoom -" raises it again.
+TEST_F(MainWindowTest, ZoomStepsBeforeAnyLoadStartFromZero) {
+    struct Step {
+        QPushButton* button;
+        int16_t zoom;
+    };
+    for (const Step& s : {Step{window->cmd_zoomin, -500}, Step{window->cmd_zoomin, -1000},
+                          Step{window->cmd_zoomout, -500}, Step{window->cmd_zoomout, 0},
+                          Step{window->cmd_zoomout, 500}, Step{window->cmd_zoomin, 500}}) {
+        QTest::mouseClick(s.button, Qt::LeftButton);
+        EXPECT_EQ(st().zoom, s.zoom) << s.button->text().toStdString();
+    }
+}
+
+// "C" puts the origin back in the middle and keeps a zoom other than the one a load sets.
+TEST_F(MainWindowTest, CentreKeepsAZoomOtherThan3000) {
+    Load(*SmallAirfield(1));
+    QTest::mouseClick(window->cmd_zoomin, Qt::LeftButton);
+    QTest::mouseClick(window->cmd_zoomin, Qt::LeftButton);
+    QTest::mouseClick(window->cmd_r, Qt::LeftButton);
+    QTest::mouseClick(window->cmd_d, Qt::LeftButton);
+    ASSERT_EQ(st().zoom, 2000);
+    QTest::mouseClick(window->cmd_c, Qt::LeftButton);
+    EXPECT_EQ(st().zoom, 2000);
+    EXPECT_EQ(st().xorigin, 312);
+    EXPECT_EQ(st().yorigin, 312);
+    // Point 1 at (100, -50) at zoom 2000: 312 + 15.625 -> 328, 312 + 7.8125 -> 320.
+    EXPECT_EQ(window->pic_airfield->Pixel(328, 320 + 1), kRed);
+}
+
+// A second load, after zooming and panning, opens the new airfield as the first load did: at
+// zoom 3000 with the world origin in the middle.
+TEST_F(MainWindowTest, ASecondLoadRestoresTheOpeningView) {
+    Load(*SmallAirfield(2));
+    QTest::mouseClick(window->cmd_zoomout, Qt::LeftButton);
+    QTest::mouseClick(window->cmd_l, Qt::LeftButton);
+    QTest::mouseClick(window->cmd_u, Qt::LeftButton);
+    window->hscr_currsec->setValue(2);
+    ASSERT_EQ(st().zoom, 3500);
+    ASSERT_EQ(st().xorigin, 337);
+    ASSERT_EQ(st().yorigin, 337);
+
+    Load(*SmallAirfield(1, 3), "second.3dz");
+    EXPECT_EQ(st().zoom, 3000);
+    EXPECT_EQ(st().xorigin, 312);
+    EXPECT_EQ(st().yorigin, 312);
+    EXPECT_EQ(st().currsec, 0);
+    // Point 2 at (200, -100) is drawn where the opening view puts it: (333, 322).
+    EXPECT_EQ(window->pic_airfield->Pixel(333, 322 + 2), kRed);
+}
+
 TEST_F(MainWindowTest, PanStepsAndCentre) {
     Load(*SmallAirfield(1));
     struct Step {
@@ -306,6 +473,43 @@ TEST_F(MainWindowTest, GridClickSelectsThePointInTheView) {
     QTest::mouseClick(window->flx_elements->viewport(), Qt::LeftButton, {},
                       CellCentre(window->flx_elements, 1, 2));
     EXPECT_EQ(window->pic_airfield->Pixel(333, 322 + 2), kBlue);
+}
+
+// Numbers too wide for their cells in the window's own columns: x in its 73-pixel column and a
+// ten-digit map value in its 65-pixel one. Each is cut in the middle, never on the left, and
+// shows whole in its tip; a nine-digit map value with its sign just fits and shows whole.
+TEST_F(MainWindowTest, NumbersTooWideForTheirCellsAreCutInTheMiddle) {
+    auto field = SmallAirfield(1, 1);
+    field->sections[0].points[0] = PointRec{12345678, -1.5f, 0, 1e7f, -1e6f};
+    Load(*field);
+    ListGrid* grid = window->flx_points;
+    ASSERT_EQ(grid->columnWidth(0), 73);
+    struct Case {
+        int col;
+        const char* text;
+        const char* start;
+        const char* end;
+    } cases[] = {{1, "1.234568E+07", "1.2", "…E+07"}, {3, "2550000000", "25", "00"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_EQ(grid->TextMatrix(1, c.col), c.text);
+        const std::string shown = grid->ShownText(1, c.col).toStdString();
+        EXPECT_TRUE(shown.starts_with(c.start) && shown.ends_with(c.end)) << shown;
+        EXPECT_NE(shown.find("…"), std::string::npos) << shown;
+        EXPECT_LE(QFontMetrics(grid->font()).horizontalAdvance(QString::fromStdString(shown)),
+                  grid->columnWidth(c.col - 1) - 6);
+        EXPECT_EQ(grid->model()
+                      ->data(grid->model()->index(0, c.col - 1), Qt::ToolTipRole)
+                      .toString()
+                      .toStdString(),
+                  c.text);
+    }
+    // What fits is shown whole, without a tip.
+    for (auto [col, text] : {std::pair{2, "-1.5"}, std::pair{4, "-255000000"}}) {
+        EXPECT_EQ(grid->ShownText(1, col).toStdString(), text);
+        EXPECT_FALSE(
+            grid->model()->data(grid->model()->index(0, col - 1), Qt::ToolTipRole).isValid());
+    }
 }
 
 TEST_F(MainWindowTest, LeftoverSlotsOfAnEarlierFileAreDrawnThroughCorners) {

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "caption_frame.h"
 #include "drawing_surface.h"
 #include "events.h"
 #include "file3dz.h"

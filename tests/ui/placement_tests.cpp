@@ -1,0 +1,54 @@
+// Where the main window first opens. Each case runs on a screen of its own (a 1280 x 1024
+// screen whose area starts at (200, 100), at display scale 1 and at 2), set up by the test
+// command; each checks first that its screen is the one it is about.
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+#include "frm_main.h"
+
+namespace ostrane {
+namespace {
+
+struct Opened {
+    QRect area, frame, load;
+};
+
+// The cases need the screen the test command sets up; run by hand on another, they skip.
+bool OnTheTestScreen() {
+    return qEnvironmentVariable("QT_QPA_PLATFORM").contains(QLatin1String("configfile="));
+}
+
+Opened OpenWindow() {
+    frm_main window;
+    window.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    return {window.screen()->availableGeometry(), window.frameGeometry(),
+            QRect(window.cmd_Load->mapToGlobal(QPoint(0, 0)), window.cmd_Load->size())};
+}
+
+TEST(Placement, OnAScreenLargeEnoughTheWindowOpensCentredOnIt) {
+    if (!OnTheTestScreen()) GTEST_SKIP() << "needs the screen that ctest sets up";
+    const Opened w = OpenWindow();
+    ASSERT_EQ(w.area.topLeft(), QPoint(200, 100));
+    ASSERT_TRUE(w.area.width() >= w.frame.width() && w.area.height() >= w.frame.height());
+    EXPECT_LE(std::abs(w.frame.center().x() - w.area.center().x()), 1);
+    EXPECT_LE(std::abs(w.frame.center().y() - w.area.center().y()), 1);
+    EXPECT_TRUE(w.area.contains(w.frame));
+}
+
+// At display scale 2 the window is larger than the screen both ways: it opens at the top left
+// of the screen's area, so that its title bar and "Load Airfield" are on the screen.
+TEST(Placement, OnAScreenTooSmallTheWindowOpensAtTheTopLeftOfItsArea) {
+    if (!OnTheTestScreen()) GTEST_SKIP() << "needs the screen that ctest sets up";
+    const Opened w = OpenWindow();
+    ASSERT_EQ(w.area.topLeft(), QPoint(200, 100));
+    ASSERT_TRUE(w.area.width() < w.frame.width() && w.area.height() < w.frame.height());
+    EXPECT_EQ(w.frame.topLeft(), w.area.topLeft());
+    EXPECT_TRUE(w.area.contains(w.load));
+}
+
+}  // namespace
+}  // namespace ostrane
