@@ -19,6 +19,12 @@ inline constexpr std::size_t kPointRecordBytes = 20;               // y, z, x, u
 inline constexpr std::size_t kElementRecordBytes = 6;              // p1, p2, p3: three shorts
 inline constexpr std::size_t kMaxNameChars = kNameFieldBytes - 1;  // room for the ending zero
 
+// Bytes a section takes in the file: its name field, two counts and np points and ne elements.
+constexpr std::size_t SectionBytes(int np, int ne) {
+    return kNameFieldBytes + 2 * kCountBytes + static_cast<std::size_t>(np) * kPointRecordBytes +
+           static_cast<std::size_t>(ne) * kElementRecordBytes;
+}
+
 // Empty on success; otherwise what went wrong and where, in words for the user.
 using FileError = std::optional<std::string>;
 
