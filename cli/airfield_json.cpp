@@ -63,10 +63,13 @@ class Position {
         using nlohmann::detail::parse_event_t;
         switch (event) {
             case parse_event_t::object_start:
-                frames_.push_back(Frame{false, 0, false, {}, {}});
-                break;
             case parse_event_t::array_start:
-                frames_.push_back(Frame{true, 0, false, {}, {}});
+                // Nothing in an airfield nests deeper than a point's {"bits": ...}; a document
+                // that does is refused before its depth costs anything.
+                if (frames_.size() == kMostDepth) {
+                    Refuse(Path(), "nested deeper than anything in an airfield");
+                }
+                frames_.push_back(Frame{event == parse_event_t::array_start, 0, false, {}, {}});
                 break;
             case parse_event_t::key: {
                 Frame& top = frames_.back();
@@ -104,6 +107,9 @@ class Position {
     }
 
   private:
+    // The document, the sections, a section, its points, a point and a coordinate's bits.
+    static constexpr std::size_t kMostDepth = 6;
+
     struct Frame {
         bool array;
         std::size_t index = 0;  // in an array: the item being parsed

@@ -57,6 +57,13 @@ bool ReadStream(std::istream& in, std::size_t keep, uint64_t limit, RawFile& raw
     return true;
 }
 
+// "The file cannot be read: Is a directory.", in the words of the editor's load.
+std::string Unreadable(const char* what) {
+    std::string text = std::string("The ") + what + " cannot be read";
+    if (errno != 0) text += std::string(": ") + std::strerror(errno);
+    return text + ".";
+}
+
 // An airfield read as the editor's load reads it, with the file's bytes when asked for.
 struct Loaded {
     std::unique_ptr<Airfield> airfield = std::make_unique<Airfield>();
@@ -64,18 +71,20 @@ struct Loaded {
 };
 
 FileError Load(const std::string& arg, std::istream& in, bool wantraw, Loaded& loaded) {
+    errno = 0;
     if (arg == "-") {
         if (!ReadStream(in, kMostFileBytes, wantraw ? kCountingLimit : kMostFileBytes,
                         loaded.raw)) {
-            return std::string("The input cannot be read.");
+            return Unreadable("input");
         }
         return ReadAirfield(loaded.raw.head, *loaded.airfield);
     }
     if (auto e = LoadAirfieldFile(arg, *loaded.airfield)) return e;
     if (wantraw) {
+        // The load has read the file already; its bytes are read once more for the warnings.
         std::ifstream file(arg, std::ios::binary);
         if (!file || !ReadStream(file, kMostFileBytes, kCountingLimit, loaded.raw)) {
-            return std::string("The file cannot be read again: ") + std::strerror(errno) + ".";
+            return Unreadable("file");
         }
     }
     return std::nullopt;
@@ -83,15 +92,14 @@ FileError Load(const std::string& arg, std::istream& in, bool wantraw, Loaded& l
 
 FileError ReadText(const std::string& arg, std::istream& in, std::string& text) {
     RawFile raw;
-    bool ok;
+    errno = 0;
     if (arg == "-") {
-        ok = ReadStream(in, kMostJsonBytes, kMostJsonBytes, raw);
+        if (!ReadStream(in, kMostJsonBytes, kMostJsonBytes, raw)) return Unreadable("input");
     } else {
         std::ifstream file(arg, std::ios::binary);
         if (!file) return std::string("The file cannot be opened: ") + std::strerror(errno) + ".";
-        ok = ReadStream(file, kMostJsonBytes, kMostJsonBytes, raw);
+        if (!ReadStream(file, kMostJsonBytes, kMostJsonBytes, raw)) return Unreadable("file");
     }
-    if (!ok) return std::string("The input cannot be read.");
     if (raw.endless) {
         return "The JSON is longer than " + std::to_string(kMostJsonBytes >> 20) +
                " MiB; an airfield's JSON is far shorter.";
