@@ -76,10 +76,11 @@ void WriteFixtures(const std::filesystem::path& dir) {
                            .Long(2)
                            .Point(0, 0, 0, 0, 0)
                            .Point(1, 1, 0, 0, 0)
-                           .Long(3)
+                           .Long(4)
                            .Element(0, 1, 300)
                            .Element(-1, 0, 1)
-                           .Element(0, 2, 7));
+                           .Element(0, 2, 256)
+                           .Element(255, 0, 1));
     put("nonfinite.3dz", FileBytes()
                              .Long(1)
                              .Name("n")
@@ -271,8 +272,8 @@ const CommandCase kCases[] = {
     {"corners outside 0 to 255 and at or above the point count",
      {"check", "corners.3dz"},
      nullptr,
-     "corners.3dz: ok (1 section, 2 points, 3 elements)\n"
-     "corners.3dz: warning: section 1: 2 corners outside 0 to 255 (the first: element 0, p3 = "
+     "corners.3dz: ok (1 section, 2 points, 4 elements)\n"
+     "corners.3dz: warning: section 1: 3 corners outside 0 to 255 (the first: element 0, p3 = "
      "300)\n"
      "corners.3dz: warning: section 1: 2 corners at or above its point count of 2 (the first: "
      "element 2, p2 = 2)\n",
@@ -382,7 +383,7 @@ const CommandCase kCases[] = {
      nullptr,
      "# corners.3dz as a Wavefront OBJ, written by ostrane-3dz.\n" + kObjHeader +
          "o c\nv 0 0 0\nv 1 0 -1\nvt 0 0\nvt 0 0\n",
-     "corners.3dz: warning: section 1: 3 elements left out, as a corner names no point (the "
+     "corners.3dz: warning: section 1: 4 elements left out, as a corner names no point (the "
      "first: element 0)\n",
      0},
     {"to-obj writes non-finite coordinates as 0",
