@@ -1,5 +1,6 @@
 #include "commands.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -171,7 +172,7 @@ int ToJson(const std::string& arg, const std::string& output, std::istream& in, 
     return WriteResult(output, AirfieldToJson(*loaded.airfield), out, err) ? kExitOk : kExitRefused;
 }
 
-int FromJson(const std::string& arg, const std::string& output, std::istream& in,
+int FromJson(const std::string& arg, const std::string& output, std::istream& in, std::ostream& out,
              std::ostream& err) {
     const std::string name = DisplayName(arg);
     std::string text;
@@ -190,6 +191,11 @@ int FromJson(const std::string& arg, const std::string& output, std::istream& in
     if (auto e = WriteAirfield(*airfield, bytes)) {
         err << name << ": " << *e << "\n";
         return kExitRefused;
+    }
+    if (output == "-") {
+        return WriteResult(output, std::string(bytes.begin(), bytes.end()), out, err)
+                   ? kExitOk
+                   : kExitRefused;
     }
     if (auto e = SaveAirfieldFile(output, *airfield)) {
         err << output << ": " << *e << "\n";
@@ -266,7 +272,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::istream& in, std::
     fromjson->footer(
         "The document has the form that to-json writes. One that does not is refused with\n"
         "what is wrong and where, and nothing is written; the file is saved as the editor\n"
-        "saves, replacing OUT.3dz only once the new file is complete.");
+        "saves, replacing OUT.3dz only once the new file is complete. -o - writes the\n"
+        "file's bytes to standard output.");
     fromjson->add_option("JSON", file, "JSON document, - for standard input")
         ->required()
         ->type_name("");
@@ -308,7 +315,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::istream& in, std::
     if (check->parsed()) return Check(files, in, out);
     if (info->parsed()) return Info(file, in, out, err);
     if (tojson->parsed()) return ToJson(file, output, in, out, err);
-    if (fromjson->parsed()) return FromJson(file, output, in, err);
+    if (fromjson->parsed()) return FromJson(file, output, in, out, err);
     return ToObj(file, output, in, out, err);
 }
 

@@ -43,10 +43,15 @@ bool NamesPoint(const SectionRec& sec, int corner) {
 LeftoverBytes FindLeftoverBytes(const RawFile& file, const Airfield& airfield) {
     LeftoverBytes found;
     std::size_t pos = kCountBytes;
+    if (file.head.size() < pos) return found;
     for (int s = 0; s < airfield.numsections; ++s) {
         const SectionRec& sec = airfield.sections[s];
+        // Bytes that do not hold the airfield read (a file changed since it was read) are not
+        // walked past their end.
+        if (file.head.size() < pos + SectionBytes(sec.numpoints, sec.numelements)) return {};
         const uint8_t* field = file.head.data() + pos;
         const auto* zero = static_cast<const uint8_t*>(std::memchr(field, 0, kNameFieldBytes));
+        if (zero == nullptr) return {};
         const uint8_t* end = field + kNameFieldBytes;
         const uint8_t* first = std::find_if(zero, end, [](uint8_t b) { return b != 0; });
         if (first != end) {

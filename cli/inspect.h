@@ -39,7 +39,8 @@ struct LeftoverBytes {
     bool endless = false;
 };
 
-// Walks the layout of a file that ReadAirfield accepted into `airfield`.
+// Walks the layout of a file that ReadAirfield accepted into `airfield`; finds nothing when
+// the bytes are too short for it.
 LeftoverBytes FindLeftoverBytes(const RawFile& file, const Airfield& airfield);
 
 // One line for each kind of leftover bytes, in file order.

@@ -525,6 +525,12 @@ TEST_F(Commands, FromJsonWritesTheFileThatToJsonCameFrom) {
         RunProgram(kProgram, {"from-json", "-", "-o", "back.3dz"}, dir(), dir() / "valid.json");
     EXPECT_EQ(piped.status, 0);
     EXPECT_EQ(ReadWhole(dir() / "back.3dz"), ReadWhole(dir() / "valid.3dz"));
+    // To standard output.
+    const auto shown = RunProgram(kProgram, {"from-json", "valid.json", "-o", "-"}, dir());
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_EQ(shown.err, "");
+    EXPECT_TRUE(shown.out == ReadWhole(dir() / "valid.3dz"));
+    EXPECT_FALSE(std::filesystem::exists(dir() / "-"));
 }
 
 }  // namespace
