@@ -109,14 +109,13 @@ FileError ReadText(const std::string& arg, std::istream& in, std::string& text) 
     return std::nullopt;
 }
 
-// Writes a result to the named file, or to `out` when none or "-" is named.
+// Writes a result to the named file, or to `out` when none or "-" is named (whose failure
+// RunCommandLine reports for every command alike).
 bool WriteResult(const std::string& path, const std::string& text, std::ostream& out,
                  std::ostream& err) {
     if (path.empty() || path == "-") {
-        out << text << std::flush;
-        if (out) return true;
-        err << "ostrane-3dz: the output cannot be written.\n";
-        return false;
+        out << text;
+        return true;
     }
     auto failed = [&](const char* what) {
         err << path << ": " << what << ": " << std::strerror(errno) << ".\n";
@@ -217,6 +216,13 @@ int ToObj(const std::string& arg, const std::string& output, std::istream& in, s
     return WriteResult(output, obj.text, out, err) ? kExitOk : kExitRefused;
 }
 
+// A result that did not reach standard output (a full disk, a closed pipe) is a failure.
+int Finish(int status, std::ostream& out, std::ostream& err) {
+    if (out << std::flush) return status;
+    err << "ostrane-3dz: the output cannot be written.\n";
+    return std::max(status, kExitRefused);
+}
+
 int UsageError(const std::string& what, const std::string& command, std::ostream& err) {
     err << "ostrane-3dz: " << what << "\n"
         << "Run 'ostrane-3dz " << (command.empty() ? "" : command + " ")
@@ -301,22 +307,30 @@ int RunCommandLine(const std::vector<std::string>& args, std::istream& in, std::
         std::vector<std::string> reversed(args.rbegin(), args.rend());  // as CLI11 takes them
         app.parse(reversed);
     } catch (const CLI::CallForHelp& e) {
-        return app.exit(e, out, err);
+        return Finish(app.exit(e, out, err), out, err);
     } catch (const CLI::CallForAllHelp& e) {
-        return app.exit(e, out, err);
+        return Finish(app.exit(e, out, err), out, err);
     } catch (const CLI::CallForVersion&) {
         out << "ostrane-3dz " OSTRANE_VERSION "\n";
-        return kExitOk;
+        return Finish(kExitOk, out, err);
     } catch (const CLI::ParseError& e) {
         const auto chosen = app.get_subcommands();
         return UsageError(e.what(), chosen.empty() ? "" : chosen.front()->get_name(), err);
     }
 
-    if (check->parsed()) return Check(files, in, out);
-    if (info->parsed()) return Info(file, in, out, err);
-    if (tojson->parsed()) return ToJson(file, output, in, out, err);
-    if (fromjson->parsed()) return FromJson(file, output, in, out, err);
-    return ToObj(file, output, in, out, err);
+    int status;
+    if (check->parsed()) {
+        status = Check(files, in, out);
+    } else if (info->parsed()) {
+        status = Info(file, in, out, err);
+    } else if (tojson->parsed()) {
+        status = ToJson(file, output, in, out, err);
+    } else if (fromjson->parsed()) {
+        status = FromJson(file, output, in, out, err);
+    } else {
+        status = ToObj(file, output, in, out, err);
+    }
+    return Finish(status, out, err);
 }
 
 }  // namespace ostrane::cli

@@ -370,6 +370,12 @@ const CommandCase kCases[] = {
      "",
      "no/out.json: The file cannot be created: No such file or directory.\n",
      1},
+    {"to-json onto a full disk",
+     {"to-json", "valid.3dz", "-o", "/dev/full"},
+     nullptr,
+     "",
+     "/dev/full: Writing the file failed: No space left on device.\n",
+     1},
     // to-obj
     {"to-obj",
      {"to-obj", "valid.3dz"},
@@ -511,6 +517,24 @@ TEST_F(Commands, OutputFilesHoldWhatStandardOutputWouldShow) {
         EXPECT_FALSE(shown.out.empty());
         const auto dashed = RunProgram(kProgram, {command, "several.3dz", "-o", "-"}, dir());
         EXPECT_EQ(dashed.out, shown.out);
+    }
+}
+
+TEST_F(Commands, AStandardOutputThatCannotBeWrittenFails) {
+    const std::vector<std::string> cases[] = {
+        {"check", "valid.3dz"},
+        {"info", "valid.3dz"},
+        {"to-json", "valid.3dz"},
+        {"to-obj", "valid.3dz"},
+        {"to-json", "valid.3dz", "-o", "-"},
+        {"--help"},
+        {"--version"},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args.front());
+        const auto result = RunProgram(kProgram, args, dir(), {}, "/dev/full");
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, "ostrane-3dz: the output cannot be written.\n");
     }
 }
 

@@ -28,11 +28,13 @@ inline std::string ReadWhole(const std::filesystem::path& path) {
     return text.str();
 }
 
-// `input` names the file that becomes standard input; empty for /dev/null.
+// `input` names the file that becomes standard input, empty for /dev/null; `output` the one
+// that becomes standard output, empty for a file whose text is returned.
 inline ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                                 const std::filesystem::path& folder,
-                                const std::filesystem::path& input = {}) {
-    const std::filesystem::path out = folder / ".program.out";
+                                const std::filesystem::path& input = {},
+                                const std::filesystem::path& output = {}) {
+    const std::filesystem::path out = output.empty() ? folder / ".program.out" : output;
     const std::filesystem::path err = folder / ".program.err";
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -58,10 +60,12 @@ inline ProgramResult RunProgram(const std::string& program, const std::vector<st
     if (pid > 0 && ::waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus)) {
         result.status = WEXITSTATUS(wstatus);
     }
-    result.out = ReadWhole(out);
     result.err = ReadWhole(err);
-    std::filesystem::remove(out);
     std::filesystem::remove(err);
+    if (output.empty()) {
+        result.out = ReadWhole(out);
+        std::filesystem::remove(out);
+    }
     return result;
 }
 
