@@ -25,9 +25,6 @@ namespace ostrane::cli {
 
 namespace {
 
-// The most bytes the reader can consume: everything after them is ignored by a load.
-constexpr std::size_t kMostFileBytes =
-    kCountBytes + kMaxSections * SectionBytes(kMaxPoints, kMaxElements);
 // Bytes after the last section are counted up to here, so that an endless input ends.
 constexpr uint64_t kCountingLimit = uint64_t{1} << 30;
 // A JSON airfield at full capacity takes a few megabytes; anything far larger is refused
@@ -74,8 +71,7 @@ struct Loaded {
 FileError Load(const std::string& arg, std::istream& in, bool wantraw, Loaded& loaded) {
     errno = 0;
     if (arg == "-") {
-        if (!ReadStream(in, kMostFileBytes, wantraw ? kCountingLimit : kMostFileBytes,
-                        loaded.raw)) {
+        if (!ReadStream(in, kMaxFileBytes, wantraw ? kCountingLimit : kMaxFileBytes, loaded.raw)) {
             return Unreadable("input");
         }
         return ReadAirfield(loaded.raw.head, *loaded.airfield);
@@ -84,7 +80,7 @@ FileError Load(const std::string& arg, std::istream& in, bool wantraw, Loaded& l
     if (wantraw) {
         // The load has read the file already; its bytes are read once more for the warnings.
         std::ifstream file(arg, std::ios::binary);
-        if (!file || !ReadStream(file, kMostFileBytes, kCountingLimit, loaded.raw)) {
+        if (!file || !ReadStream(file, kMaxFileBytes, kCountingLimit, loaded.raw)) {
             return Unreadable("file");
         }
     }

@@ -19,11 +19,17 @@ inline constexpr std::size_t kPointRecordBytes = 20;               // y, z, x, u
 inline constexpr std::size_t kElementRecordBytes = 6;              // p1, p2, p3: three shorts
 inline constexpr std::size_t kMaxNameChars = kNameFieldBytes - 1;  // room for the ending zero
 
-// Bytes a section takes in the file: its name field, two counts and np points and ne elements.
+// Bytes of one section with np points and ne elements: its name field, its two counts and
+// its records. SectionBytes(np, 0) is where the elements start within the section.
 constexpr std::size_t SectionBytes(int np, int ne) {
     return kNameFieldBytes + 2 * kCountBytes + static_cast<std::size_t>(np) * kPointRecordBytes +
            static_cast<std::size_t>(ne) * kElementRecordBytes;
 }
+
+// The longest valid file, every section full: 449,804 bytes. A load reads no further, since
+// whatever follows would be ignored anyway.
+inline constexpr std::size_t kMaxFileBytes =
+    kCountBytes + kMaxSections * SectionBytes(kMaxPoints, kMaxElements);
 
 // Empty on success; otherwise what went wrong and where, in words for the user.
 using FileError = std::optional<std::string>;

@@ -4,10 +4,12 @@
 
 #include <bit>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "airfield_testing.h"
+#include "file3dz.h"
 #include "run_program.h"
 
 namespace ostrane {
@@ -216,18 +218,6 @@ const CommandCase kCases[] = {
      nullptr,
      "nozero.3dz: The texture name of section 1 has no ending zero byte in its 256 bytes (from "
      "byte 4).\n",
-     "",
-     1},
-    {"a missing file",
-     {"check", "missing.3dz"},
-     nullptr,
-     "missing.3dz: The file cannot be opened: No such file or directory.\n",
-     "",
-     1},
-    {"a folder",
-     {"check", "folder.3dz"},
-     nullptr,
-     "folder.3dz: The file cannot be read: Is a directory.\n",
      "",
      1},
     {"a refused file among valid ones",
@@ -480,6 +470,22 @@ TEST_F(Commands, GiveTheirExactOutputAndStatus) {
         EXPECT_EQ(result.err, c.err);
         EXPECT_EQ(result.status, c.status);
     }
+}
+
+// A file the load cannot open or read is refused in the load's own words.
+TEST_F(Commands, CheckGivesTheLoadsMessageForFilesItCannotRead) {
+    for (const char* name : {"missing.3dz", "folder.3dz"}) {
+        SCOPED_TRACE(name);
+        auto airfield = std::make_unique<Airfield>();
+        const FileError e = LoadAirfieldFile((dir() / name).string(), *airfield);
+        ASSERT_TRUE(e);
+        const auto result = RunProgram(kProgram, {"check", name}, dir());
+        EXPECT_EQ(result.out, std::string(name) + ": " + *e + "\n");
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.status, 1);
+    }
+    EXPECT_EQ(RunProgram(kProgram, {"check", "missing.3dz"}, dir()).out,
+              "missing.3dz: The file cannot be opened: No such file or directory.\n");
 }
 
 TEST_F(Commands, HelpDescribesTheProgramAndEachCommand) {

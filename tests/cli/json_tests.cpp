@@ -506,8 +506,13 @@ TEST(FromJson, ASaveThatFailsNamesTheOutputAndLeavesNoFile) {
     const auto result = RunProgram(
         kProgram, {"from-json", "doc.json", "-o", "no/such/folder/out.3dz"}, folder.path());
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err,
-              "no/such/folder/out.3dz: The file cannot be created: No such file or directory.\n");
+    // In the words of the editor's save, which fails there alike.
+    auto airfield = std::make_unique<Airfield>();
+    const FileError e =
+        SaveAirfieldFile((folder.path() / "no/such/folder/out.3dz").string(), *airfield);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(result.err, "no/such/folder/out.3dz: " + *e + "\n");
+    EXPECT_EQ(*e, "The file cannot be created: No such file or directory.");
 }
 
 }  // namespace
