@@ -21,9 +21,9 @@ install_missing() {
         "${missing[@]}"
 }
 
-# What building the editor needs.
+# What building the editor and ostrane-3dz needs.
 EDITOR_PACKAGES=(build-essential cmake qt6-base-dev libgl-dev libgtest-dev libgmock-dev
-                 libbenchmark-dev fonts-liberation)
+                 libbenchmark-dev fonts-liberation nlohmann-json3-dev libcli11-dev)
 
 build_editor() {
     cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the unit tests, the same tests of every layer under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded fuzzing run of the reader.
+# AddressSanitizer and UndefinedBehaviorSanitizer, and bounded fuzzing runs of the reader and of
+# ostrane-3dz's from-json.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 install_missing "${EDITOR_PACKAGES[@]}" clang libclang-rt-14-dev xvfb xauth xdotool \
-    imagemagick qt6-qpa-plugins desktop-file-utils
+    imagemagick qt6-qpa-plugins desktop-file-utils python3 assimp-utils
 
 FUZZ_SECONDS="${FUZZ_SECONDS:-60}"
 
@@ -24,15 +25,25 @@ ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
     ctest --test-dir "$BUILD/sanitize" --output-on-failure -j "$JOBS" |
     tee "$BUILD/sanitize/unit.log"
 
-echo "== Fuzzing the reader for ${FUZZ_SECONDS} s"
+echo "== Fuzzing the reader and from-json for ${FUZZ_SECONDS} s, side by side"
 CXX=clang++ cmake -S "$ROOT" -B "$BUILD/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DOSTRANE_CORE_ONLY=ON -DOSTRANE_TESTS=OFF -DOSTRANE_FUZZ=ON >/dev/null
 cmake --build "$BUILD/fuzz" -j "$JOBS"
-"$ROOT/fuzz/run_fuzz.sh" "$BUILD/fuzz" "$FUZZ_SECONDS"
+"$ROOT/fuzz/run_fuzz.sh" "$BUILD/fuzz" "$FUZZ_SECONDS" fuzz_reader &
+reader=$!
+"$ROOT/fuzz/run_fuzz.sh" "$BUILD/fuzz" "$FUZZ_SECONDS" fuzz_from_json &
+fromjson=$!
+fuzzed=0
+wait "$reader" || fuzzed=1
+wait "$fromjson" || fuzzed=1
+if [ "$fuzzed" -ne 0 ]; then
+    echo "Fuzzing found a fault; see above." >&2
+    exit 1
+fi
 
 # Every step above stops the script on a failure, so reaching here means all of it passed.
 ran() { sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$1"; }
 skipped() { grep -c '(Skipped)' "$1" || true; }
-total=$(($(ran "$BUILD/unit.log") + $(ran "$BUILD/sanitize/unit.log") + 1))
+total=$(($(ran "$BUILD/unit.log") + $(ran "$BUILD/sanitize/unit.log") + 2))
 skips=$(($(skipped "$BUILD/unit.log") + $(skipped "$BUILD/sanitize/unit.log")))
 echo "tests: $((total - skips)) passed, 0 failed, $skips skipped"

@@ -1,4 +1,5 @@
-# Installs the build to a scratch prefix and checks the three files a desktop needs.
+# Installs the build to a scratch prefix and checks the three files a desktop needs and the
+# command-line program beside the editor.
 # Installing rewrites the build's install_manifest.txt, which uninstalls a real installation;
 # it is put back as it was.
 set(manifest "${BUILD}/install_manifest.txt")
@@ -16,7 +17,7 @@ endif()
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "cmake --install failed: ${status}")
 endif()
-foreach(installed bin/ostrane share/applications/ostrane.desktop
+foreach(installed bin/ostrane bin/ostrane-3dz share/applications/ostrane.desktop
                   share/icons/hicolor/scalable/apps/ostrane.svg)
     if(NOT EXISTS "${PREFIX}/${installed}")
         message(FATAL_ERROR "cmake --install did not install ${installed}")

@@ -1,0 +1,332 @@
+#include "commands.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <istream>
+#include <memory>
+#include <ostream>
+
+#include <CLI/CLI.hpp>
+
+#include "airfield.h"
+#include "airfield_json.h"
+#include "airfield_obj.h"
+#include "file3dz.h"
+#include "inspect.h"
+
+#ifndef OSTRANE_VERSION
+#error "OSTRANE_VERSION must be defined by the build"
+#endif
+
+namespace ostrane::cli {
+
+namespace {
+
+// Bytes after the last section are counted up to here, so that an endless input ends.
+constexpr uint64_t kCountingLimit = uint64_t{1} << 30;
+// A JSON airfield at full capacity takes a few megabytes; anything far larger is refused
+// before it is parsed.
+constexpr std::size_t kMostJsonBytes = std::size_t{64} << 20;
+
+const char* const kCommands[] = {"check", "info", "to-json", "from-json", "to-obj"};
+
+std::string DisplayName(const std::string& arg) {
+    return arg == "-" ? "<stdin>" : arg;
+}
+
+// Reads to the end of a stream, keeping the first `keep` bytes and counting the rest up to
+// `limit`. False when reading fails.
+bool ReadStream(std::istream& in, std::size_t keep, uint64_t limit, RawFile& raw) {
+    raw = RawFile{};
+    std::vector<char> chunk(1 << 16);
+    while (raw.length < limit) {
+        in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+        const auto got = static_cast<std::size_t>(in.gcount());
+        const std::size_t kept = std::min(got, keep - std::min<std::size_t>(keep, raw.head.size()));
+        raw.head.insert(raw.head.end(), chunk.begin(), chunk.begin() + static_cast<long>(kept));
+        raw.length += got;
+        if (!in) return in.eof();
+    }
+    raw.endless = in.peek() != std::char_traits<char>::eof();
+    if (raw.endless) raw.length = limit;
+    return true;
+}
+
+// "The file cannot be read: Is a directory.", in the words of the editor's load.
+std::string Unreadable(const char* what) {
+    std::string text = std::string("The ") + what + " cannot be read";
+    if (errno != 0) text += std::string(": ") + std::strerror(errno);
+    return text + ".";
+}
+
+// An airfield read as the editor's load reads it, with the file's bytes when asked for.
+struct Loaded {
+    std::unique_ptr<Airfield> airfield = std::make_unique<Airfield>();
+    RawFile raw;
+};
+
+FileError Load(const std::string& arg, std::istream& in, bool wantraw, Loaded& loaded) {
+    errno = 0;
+    if (arg == "-") {
+        if (!ReadStream(in, kMaxFileBytes, wantraw ? kCountingLimit : kMaxFileBytes, loaded.raw)) {
+            return Unreadable("input");
+        }
+        return ReadAirfield(loaded.raw.head, *loaded.airfield);
+    }
+    if (auto e = LoadAirfieldFile(arg, *loaded.airfield)) return e;
+    if (wantraw) {
+        // The load has read the file already; its bytes are read once more for the warnings.
+        std::ifstream file(arg, std::ios::binary);
+        if (!file || !ReadStream(file, kMaxFileBytes, kCountingLimit, loaded.raw)) {
+            return Unreadable("file");
+        }
+    }
+    return std::nullopt;
+}
+
+FileError ReadText(const std::string& arg, std::istream& in, std::string& text) {
+    RawFile raw;
+    errno = 0;
+    if (arg == "-") {
+        if (!ReadStream(in, kMostJsonBytes, kMostJsonBytes, raw)) return Unreadable("input");
+    } else {
+        std::ifstream file(arg, std::ios::binary);
+        if (!file) return std::string("The file cannot be opened: ") + std::strerror(errno) + ".";
+        if (!ReadStream(file, kMostJsonBytes, kMostJsonBytes, raw)) return Unreadable("file");
+    }
+    if (raw.endless) {
+        return "The JSON is longer than " + std::to_string(kMostJsonBytes >> 20) +
+               " MiB; an airfield's JSON is far shorter.";
+    }
+    text.assign(raw.head.begin(), raw.head.end());
+    return std::nullopt;
+}
+
+// Writes a result to the named file, or to `out` when none or "-" is named (whose failure
+// RunCommandLine reports for every command alike).
+bool WriteResult(const std::string& path, const std::string& text, std::ostream& out,
+                 std::ostream& err) {
+    if (path.empty() || path == "-") {
+        out << text;
+        return true;
+    }
+    auto failed = [&](const char* what) {
+        err << path << ": " << what << ": " << std::strerror(errno) << ".\n";
+        return false;
+    };
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return failed("The file cannot be created");
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    if (std::fclose(file) != 0 || !written) return failed("Writing the file failed");
+    return true;
+}
+
+int Check(const std::vector<std::string>& files, std::istream& in, std::ostream& out) {
+    int status = kExitOk;
+    for (const std::string& arg : files) {
+        const std::string name = DisplayName(arg);
+        Loaded loaded;
+        if (auto e = Load(arg, in, true, loaded)) {
+            out << name << ": " << *e << "\n";
+            status = kExitRefused;
+            continue;
+        }
+        const Airfield& airfield = *loaded.airfield;
+        out << name << ": ok (" << Totals(airfield) << ")\n";
+        for (const std::string& w : ContentWarnings(airfield))
+            out << name << ": warning: " << w << "\n";
+        for (const std::string& w : LeftoverWarnings(FindLeftoverBytes(loaded.raw, airfield)))
+            out << name << ": warning: " << w << "\n";
+    }
+    return status;
+}
+
+int Info(const std::string& arg, std::istream& in, std::ostream& out, std::ostream& err) {
+    Loaded loaded;
+    if (auto e = Load(arg, in, false, loaded)) {
+        err << DisplayName(arg) << ": " << *e << "\n";
+        return kExitRefused;
+    }
+    out << DisplayName(arg) << ": " << Totals(*loaded.airfield) << "\n"
+        << SectionsInfo(*loaded.airfield);
+    return kExitOk;
+}
+
+int ToJson(const std::string& arg, const std::string& output, std::istream& in, std::ostream& out,
+           std::ostream& err) {
+    Loaded loaded;
+    if (auto e = Load(arg, in, true, loaded)) {
+        err << DisplayName(arg) << ": " << *e << "\n";
+        return kExitRefused;
+    }
+    for (const std::string& w : LeftoverWarnings(FindLeftoverBytes(loaded.raw, *loaded.airfield)))
+        err << DisplayName(arg) << ": warning: " << w << ", which the JSON does not carry\n";
+    return WriteResult(output, AirfieldToJson(*loaded.airfield), out, err) ? kExitOk : kExitRefused;
+}
+
+int FromJson(const std::string& arg, const std::string& output, std::istream& in, std::ostream& out,
+             std::ostream& err) {
+    const std::string name = DisplayName(arg);
+    std::string text;
+    if (auto e = ReadText(arg, in, text)) {
+        err << name << ": " << *e << "\n";
+        return kExitRefused;
+    }
+    auto airfield = std::make_unique<Airfield>();
+    if (auto e = AirfieldFromJson(text, *airfield)) {
+        err << name << ": " << *e << "\n";
+        return kExitRefused;
+    }
+    // A name the file cannot hold is the document's fault, refused in the words of the
+    // editor's save before anything is written.
+    std::vector<uint8_t> bytes;
+    if (auto e = WriteAirfield(*airfield, bytes)) {
+        err << name << ": " << *e << "\n";
+        return kExitRefused;
+    }
+    if (output == "-") {
+        return WriteResult(output, std::string(bytes.begin(), bytes.end()), out, err)
+                   ? kExitOk
+                   : kExitRefused;
+    }
+    if (auto e = SaveAirfieldFile(output, *airfield)) {
+        err << output << ": " << *e << "\n";
+        return kExitRefused;
+    }
+    return kExitOk;
+}
+
+int ToObj(const std::string& arg, const std::string& output, std::istream& in, std::ostream& out,
+          std::ostream& err) {
+    Loaded loaded;
+    if (auto e = Load(arg, in, false, loaded)) {
+        err << DisplayName(arg) << ": " << *e << "\n";
+        return kExitRefused;
+    }
+    const ObjText obj = AirfieldToObj(*loaded.airfield, DisplayName(arg));
+    for (const std::string& w : obj.warnings)
+        err << DisplayName(arg) << ": warning: " << w << "\n";
+    return WriteResult(output, obj.text, out, err) ? kExitOk : kExitRefused;
+}
+
+// A result that did not reach standard output (a full disk, a closed pipe) is a failure.
+int Finish(int status, std::ostream& out, std::ostream& err) {
+    if (out << std::flush) return status;
+    err << "ostrane-3dz: the output cannot be written.\n";
+    return std::max(status, kExitRefused);
+}
+
+int UsageError(const std::string& what, const std::string& command, std::ostream& err) {
+    err << "ostrane-3dz: " << what << "\n"
+        << "Run 'ostrane-3dz " << (command.empty() ? "" : command + " ")
+        << "--help' for more information.\n";
+    return kExitUsage;
+}
+
+}  // namespace
+
+int RunCommandLine(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                   std::ostream& err) {
+    CLI::App app{"Checks, inspects, converts and exports airfield files (.3dz).", "ostrane-3dz"};
+    app.footer(
+        "A FILE or JSON named - is read from standard input; results go to standard output\n"
+        "unless -o names a file. Exit status: 0 when all went well, 1 when a file is refused\n"
+        "or an output cannot be written, 2 for a usage error. 'ostrane-3dz COMMAND --help'\n"
+        "describes a command.");
+    app.set_version_flag("--version", "ostrane-3dz " OSTRANE_VERSION);
+    app.require_subcommand(1);
+
+    std::vector<std::string> files;
+    std::string file, output;
+    auto* check = app.add_subcommand("check", "Check files as the editor's load would");
+    check->footer(
+        "Prints 'FILE: ok (counts)' for a valid file and 'FILE: message' with the editor's\n"
+        "message for a refused one, and warns about what a valid file may hold that is\n"
+        "suspicious: bytes after the last section, name bytes after a name's ending zero,\n"
+        "corners outside 0 to 255 or at or above the section's point count, coordinates that\n"
+        "are no finite number. Exit status 0 when every file is valid, 1 when any is refused,\n"
+        "2 for a usage error.");
+    check->add_option("FILE", files, "Airfield files, - for standard input")
+        ->required()
+        ->type_name("");
+    auto* info = app.add_subcommand("info", "List the sections of an airfield");
+    info->footer(
+        "For each section: its number (from 1), texture, point and element counts, the\n"
+        "bounds of x, y and z over the points whose coordinates are finite, and how many\n"
+        "points have a coincident partner (another point at the same plan x and y).");
+    info->add_option("FILE", file, "Airfield file, - for standard input")
+        ->required()
+        ->type_name("");
+    auto* tojson = app.add_subcommand("to-json", "Write an airfield as JSON");
+    tojson->footer(
+        "The form: {\"sections\": [{\"texture\": \"...\", \"points\": [{\"x\": 0, \"y\": 0,\n"
+        "\"z\": 0, \"u\": 0, \"v\": 0}], \"elements\": [[0, 1, 2]]}]}. Every float is exact:\n"
+        "the shortest decimal that reads back to its bits, or {\"bits\": \"0x7fc00000\"} for\n"
+        "NaN and the infinities. from-json turns it back into the same file.");
+    tojson->add_option("FILE", file, "Airfield file, - for standard input")
+        ->required()
+        ->type_name("");
+    tojson->add_option("-o,--output", output, "JSON file to write")->type_name("OUT");
+    auto* fromjson = app.add_subcommand("from-json", "Write the airfield a JSON document gives");
+    fromjson->footer(
+        "The document has the form that to-json writes. One that does not is refused with\n"
+        "what is wrong and where, and nothing is written; the file is saved as the editor\n"
+        "saves, replacing OUT.3dz only once the new file is complete. -o - writes the\n"
+        "file's bytes to standard output.");
+    fromjson->add_option("JSON", file, "JSON document, - for standard input")
+        ->required()
+        ->type_name("");
+    fromjson->add_option("-o,--output", output, "Airfield file to write")
+        ->required()
+        ->type_name("OUT.3dz");
+    auto* toobj = app.add_subcommand("to-obj", "Write an airfield as a Wavefront OBJ");
+    toobj->footer(
+        "One object per section, named after its texture, with a vertex and a texture\n"
+        "coordinate (u, v) per point and a face per element. Axes: OBJ x = plan x, OBJ y =\n"
+        "height z, OBJ z = -(plan y), so y is up. Elements with a corner that names no\n"
+        "point are left out, with a warning.");
+    toobj->add_option("FILE", file, "Airfield file, - for standard input")
+        ->required()
+        ->type_name("");
+    toobj->add_option("-o,--output", output, "OBJ file to write")->type_name("OUT");
+
+    if (!args.empty() && !args[0].empty() && args[0][0] != '-' &&
+        std::find(std::begin(kCommands), std::end(kCommands), args[0]) == std::end(kCommands)) {
+        return UsageError("unknown command \"" + args[0] +
+                              "\"; the commands are check, info, to-json, from-json and to-obj.",
+                          "", err);
+    }
+    try {
+        std::vector<std::string> reversed(args.rbegin(), args.rend());  // as CLI11 takes them
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp& e) {
+        return Finish(app.exit(e, out, err), out, err);
+    } catch (const CLI::CallForAllHelp& e) {
+        return Finish(app.exit(e, out, err), out, err);
+    } catch (const CLI::CallForVersion&) {
+        out << "ostrane-3dz " OSTRANE_VERSION "\n";
+        return Finish(kExitOk, out, err);
+    } catch (const CLI::ParseError& e) {
+        const auto chosen = app.get_subcommands();
+        return UsageError(e.what(), chosen.empty() ? "" : chosen.front()->get_name(), err);
+    }
+
+    int status;
+    if (check->parsed()) {
+        status = Check(files, in, out);
+    } else if (info->parsed()) {
+        status = Info(file, in, out, err);
+    } else if (tojson->parsed()) {
+        status = ToJson(file, output, in, out, err);
+    } else if (fromjson->parsed()) {
+        status = FromJson(file, output, in, out, err);
+    } else {
+        status = ToObj(file, output, in, out, err);
+    }
+    return Finish(status, out, err);
+}
+
+}  // namespace ostrane::cli

@@ -1,0 +1,60 @@
+// What ostrane-3dz reports about an airfield that the reader accepted: the facts `info` lists
+// and the warnings `check` gives for what a valid file may hold that is suspicious.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "airfield.h"
+
+namespace ostrane::cli {
+
+// "1 point", "2 points": a count with its noun, whose plural takes an "s".
+std::string Counted(uint64_t n, const char* noun);
+
+// Whether a corner names one of the points in use of its section.
+bool NamesPoint(const SectionRec& sec, int corner);
+
+// A file's bytes as read: the first ones, as many as the reader can ever consume, and the
+// length of the whole, counted up to a limit so that an endless input ends too.
+struct RawFile {
+    std::vector<uint8_t> head;
+    uint64_t length = 0;
+    bool endless = false;  // the input went on past the limit; length is that limit
+};
+
+// The bytes of a valid file that the airfield does not carry, so that neither a save nor the
+// JSON keeps them: non-zero bytes after a texture name's ending zero, and bytes after the last
+// section.
+struct LeftoverBytes {
+    struct Name {
+        int section;        // numbered from 1
+        std::size_t from;   // offset of the first non-zero byte after the ending zero
+        std::size_t count;  // non-zero bytes after the ending zero
+    };
+    std::vector<Name> names;
+    uint64_t end = 0;       // where the last section ends
+    uint64_t trailing = 0;  // bytes after it
+    bool endless = false;
+};
+
+// Walks the layout of a file that ReadAirfield accepted into `airfield`; finds nothing when
+// the bytes are too short for it.
+LeftoverBytes FindLeftoverBytes(const RawFile& file, const Airfield& airfield);
+
+// One line for each kind of leftover bytes, in file order.
+std::vector<std::string> LeftoverWarnings(const LeftoverBytes& leftover);
+
+// One line for each section and kind: corners outside 0 to 255, corners at or above the
+// section's point count, and points with a coordinate that is no finite number.
+std::vector<std::string> ContentWarnings(const Airfield& airfield);
+
+// The totals of `check`'s verdict: "3 sections, 136 points, 120 elements".
+std::string Totals(const Airfield& airfield);
+
+// Per section: its number (from 1), texture, counts, the bounds of x, y and z over the points
+// whose coordinate is finite, and how many points share their plan position with another.
+std::string SectionsInfo(const Airfield& airfield);
+
+}  // namespace ostrane::cli
