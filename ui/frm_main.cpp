@@ -46,6 +46,7 @@ frm_main::frm_main(std::unique_ptr<CommonDialog> dialog, std::unique_ptr<Message
     Form_Load();
     ConnectHandlers();
     EnableEditing();
+    SetUpDesktop();
 }
 
 frm_main::~frm_main() = default;
@@ -214,7 +215,10 @@ void frm_main::showEvent(QShowEvent* event) {
     if (!centred_) {
         centred_ = true;
         if (QScreen* s = screen()) {
-            move(s->availableGeometry().center() - rect().center());
+            const QRect place =
+                FirstPlacement(size(), frameGeometry().size() - size(), s->availableGeometry());
+            resize(place.size());
+            move(place.topLeft());
         }
     }
     QWidget::showEvent(event);
@@ -232,8 +236,14 @@ void frm_main::cmd_Load_Click() {
     dlg.Filter = kFilter;
     dlg.FilterIndex = 1;
     if (!dlg.ShowOpen() || dlg.FileName.empty()) return;
-    if (FileError error = LoadAirfieldFile(dlg.FileName, airfield)) {
-        msgbox_->Show("Could not load \"" + dlg.FileName + "\".\n\n" + *error);
+    OpenAirfield(dlg.FileName);
+}
+
+void frm_main::OpenAirfield(const std::string& path) {
+    const std::string chosen = path;  // path may be the dialog's own FileName
+    cmdiag_->FileName = chosen;
+    if (FileError error = LoadAirfieldFile(chosen, airfield)) {
+        msgbox_->Show("Could not load \"" + chosen + "\".\n\n" + *error);
         return;
     }
     txt_sections->setText(Text(FormatInt(airfield.numsections).view()));
@@ -242,6 +252,7 @@ void frm_main::cmd_Load_Click() {
     state.xorigin = CentreOrigin(pic_airfield->ScaleWidth());
     state.yorigin = CentreOrigin(pic_airfield->ScaleHeight());
     EnableEditing();
+    ShowReadout();
     if (airfield.numsections == 0) {
         ShowEmptyAirfield();
         return;
@@ -296,15 +307,16 @@ void frm_main::RedrawCurrentView() {
     } else {
         DrawAirfield(state.currsec);
     }
+    ShowReadout();
 }
 
 void frm_main::cmd_zoomin_Click() {
-    if (state.zoom != kZoomStep) Step(state.zoom, -kZoomStep);
+    state.zoom = ZoomedIn(state.zoom);
     RedrawCurrentView();
 }
 
 void frm_main::cmd_zoomout_Click() {
-    Step(state.zoom, kZoomStep);
+    state.zoom = ZoomedOut(state.zoom);
     RedrawCurrentView();
 }
 

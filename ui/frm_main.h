@@ -4,17 +4,22 @@
 
 #include <QWidget>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "airfield.h"
 #include "draw_airfield.h"
 #include "file_dialog.h"
 #include "message_box.h"
+#include "transform.h"
+#include "view_zoom.h"
 
 class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QScrollBar;
 
 namespace ostrane {
@@ -77,6 +82,10 @@ class frm_main : public QWidget, private PlanViewControls {
     QCheckBox* chk_seldbl;
     QLabel* Label9;
     DrawingSurface* pic_airfield;
+    // The cursor readout right of the view frame: world position under the cursor and zoom.
+    QLabel* Label_readout;
+    // Around the fixed layout, so that a window smaller than its design scrolls.
+    QScrollArea* scr_form;
 
     CommonDialog& cmdiag() { return *cmdiag_; }
     frm_point& PointDialog();
@@ -85,8 +94,17 @@ class frm_main : public QWidget, private PlanViewControls {
     // Redraws one section and refills its lists, or all sections for -1.
     void DrawAirfield(int secnum);
 
+    // Loads the named file (its path's bytes) exactly as a choice confirmed in the open dialog
+    // does; the dialog then proposes it. The command line and dropped files come in here.
+    void OpenAirfield(const std::string& path);
+
   protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void CreateControls();
@@ -126,6 +144,13 @@ class frm_main : public QWidget, private PlanViewControls {
     void flx_elements_DblClick();
     void txt_texture_Change(const QString& text);
 
+    // The desktop around the window: the readout, the scroll area, dropped files, the wheel
+    // and the keys.
+    void SetUpDesktop();
+    void WrapInScrollArea();
+    void pic_airfield_MouseWheel(int angle, float x, float y);
+    void ShowReadout();
+
     SectionRec& CurrentSection() { return airfield.sections[state.currsec]; }
 
     // What the plan view writes to and reads from.
@@ -142,6 +167,8 @@ class frm_main : public QWidget, private PlanViewControls {
     frm_point* point_dialog_ = nullptr;
     frm_element* element_dialog_ = nullptr;
     bool centred_ = false;
+    std::optional<SurfacePoint> cursor_;  // over the plan view, in surface pixels
+    WheelNotches wheel_;
 };
 
 }  // namespace ostrane

@@ -3,9 +3,13 @@
 #pragma once
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QString>
+#include <QWheelEvent>
 #include <QWidget>
 
 namespace ostrane::test {
@@ -27,6 +31,50 @@ inline void TypeText(QWidget* w, const QString& text) {
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
         QApplication::sendEvent(w, &release);
     }
+}
+
+// A turn of the mouse wheel over a widget: angle in eighths of a degree, positive away from the
+// user; inverted as a desktop with inverted scrolling reports it.
+inline bool SendWheel(QWidget* w, QPointF pos, int angle, bool inverted = false) {
+    QWheelEvent event(pos, w->mapToGlobal(pos), QPoint(), QPoint(0, inverted ? -angle : angle),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, inverted);
+    event.ignore();  // taken only where a handler takes it
+    QApplication::sendEvent(w, &event);
+    return event.isAccepted();
+}
+
+// What came of a drag and drop: whether the target took the drag as it entered and over the
+// spot, and the action it chose for the drop (Qt::IgnoreAction where it refused it).
+struct DropResult {
+    bool entered = false;
+    Qt::DropAction action = Qt::IgnoreAction;
+};
+
+// Drags the data onto the window at a position in its coordinates and drops it there, as the
+// window system does: to the widget under the position that accepts drops or to the nearest
+// such widget above it; nothing reaches anything when none does. Shift held proposes a move.
+inline DropResult DragAndDrop(QWidget* window, QPoint pos, const QMimeData& data,
+                              Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction |
+                                                        Qt::LinkAction,
+                              Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* target = window->childAt(pos);
+    if (!target) target = window;
+    while (target && !target->isWindow() && !target->acceptDrops())
+        target = target->parentWidget();
+    DropResult result;
+    if (!target || !target->acceptDrops()) return result;
+    const QPoint at = target->mapFrom(window, pos);
+    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, modifiers);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) return result;
+    QDragMoveEvent move(at, actions, &data, Qt::LeftButton, modifiers);
+    QApplication::sendEvent(target, &move);
+    result.entered = move.isAccepted();
+    if (!result.entered) return result;
+    QDropEvent drop(at, actions, &data, Qt::LeftButton, modifiers);
+    QApplication::sendEvent(target, &drop);
+    if (drop.isAccepted()) result.action = drop.dropAction();
+    return result;
 }
 
 }  // namespace ostrane::test
