@@ -3,7 +3,8 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded fuzzing run of the reader.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 install_missing "${EDITOR_PACKAGES[@]}" clang libclang-rt-14-dev xvfb xauth xdotool \
-    imagemagick qt6-qpa-plugins desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl
+    imagemagick qt6-qpa-plugins desktop-file-utils shared-mime-info xdg-utils \
+    libfile-mimeinfo-perl
 
 FUZZ_SECONDS="${FUZZ_SECONDS:-60}"
 

@@ -2,6 +2,8 @@
 // lists and every command, and handles their events.
 #pragma once
 
+#include <QElapsedTimer>
+#include <QString>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -21,6 +23,7 @@ class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QScrollBar;
+class QTimer;
 
 namespace ostrane {
 
@@ -150,6 +153,7 @@ class frm_main : public QWidget, private PlanViewControls {
     void WrapInScrollArea();
     void pic_airfield_MouseWheel(int angle, float x, float y);
     void ShowReadout();
+    void PutReadout();
 
     SectionRec& CurrentSection() { return airfield.sections[state.currsec]; }
 
@@ -169,6 +173,9 @@ class frm_main : public QWidget, private PlanViewControls {
     bool centred_ = false;
     std::optional<SurfacePoint> cursor_;  // over the plan view, in surface pixels
     WheelNotches wheel_;
+    QString readout_;  // the readout's newest text, shown at the latest a frame later
+    QTimer* readout_frame_ = nullptr;
+    QElapsedTimer readout_shown_;
 };
 
 }  // namespace ostrane

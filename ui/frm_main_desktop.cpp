@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <cstdlib>
@@ -23,6 +24,9 @@
 namespace ostrane {
 
 namespace {
+
+// The readout changes at most once in this many milliseconds: a display's frame.
+constexpr int kReadoutFrameMs = 16;
 
 // The one local .3dz file a drag carries, as its path's bytes (so that a name that is not
 // UTF-8 arrives as it is on disk); nothing for several files, another kind of file, a file on
@@ -62,6 +66,9 @@ void frm_main::SetUpDesktop() {
     Label_readout = Place<QLabel>(this, "Label_readout", TwipRect(9240, 1320, 5415, 255));
     Label_readout->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label_readout->setFixedSize(Label_readout->size());
+    readout_frame_ = new QTimer(this);
+    readout_frame_->setSingleShot(true);
+    connect(readout_frame_, &QTimer::timeout, this, &frm_main::PutReadout);
     ShowReadout();
     WrapInScrollArea();
 
@@ -120,7 +127,9 @@ void frm_main::WrapInScrollArea() {
 }
 
 // Shows the world position under the cursor as a drag would place a point there, while the
-// cursor is over the plan view in use, and the zoom.
+// cursor is over the plan view in use, and the zoom. A new text shows at once when the last one
+// has stood for a frame, otherwise when the frame is over: the readout keeps the display's pace,
+// and the mouse moves of a drag, which come many times faster, do not each repaint it.
 void frm_main::ShowReadout() {
     std::optional<WorldPoint> at;
     if (cursor_ && pic_airfield->isEnabled()) {
@@ -129,7 +138,20 @@ void frm_main::ShowReadout() {
                            FrameOf(state, pic_airfield->ScaleWidth(), pic_airfield->ScaleHeight()));
     }
     const std::string text = ReadoutText(at, state.zoom);
-    Label_readout->setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    readout_ = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    if (readout_frame_->isActive()) return;
+    const qint64 stood = readout_shown_.isValid() ? readout_shown_.elapsed() : kReadoutFrameMs;
+    if (stood >= kReadoutFrameMs || readout_ == Label_readout->text()) {
+        PutReadout();
+    } else {
+        readout_frame_->start(static_cast<int>(kReadoutFrameMs - stood));
+    }
+}
+
+void frm_main::PutReadout() {
+    if (readout_ == Label_readout->text()) return;
+    Label_readout->setText(readout_);
+    readout_shown_.start();
 }
 
 // Each notch does what one press of "Zoom +" (away from the user) or "Zoom -" does, about the

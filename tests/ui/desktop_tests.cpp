@@ -104,7 +104,22 @@ class DesktopTest : public MainWindowTest {
         return QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(path)));
     }
     QPoint Centre(QWidget* w) { return w->mapTo(window.get(), w->rect().center()); }
+
+    // The readout once a frame has passed: it keeps the display's pace.
+    std::string Readout(frm_main& w) {
+        QTest::qWait(40);
+        return w.Label_readout->text().toStdString();
+    }
 };
+
+// Handles events until the condition holds or a second has passed.
+bool Eventually(const std::function<bool()>& holds) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!holds() && clock.elapsed() < 1000)
+        QTest::qWait(5);
+    return holds();
+}
 
 // ---- Opening a file by name
 
@@ -275,7 +290,7 @@ TEST_F(DesktopTest, AWheelNotchZoomsAboutTheCursor) {
     // 292 - 1200 / 2500 * 312.5 and 322 + 600 / 2500 * 312.5: (142, 397).
     EXPECT_EQ(view->Pixel(142, 397 + 2), kRed);
     EXPECT_EQ(view->Pixel(187, 374 + 2), kPaleGreen);  // where the load drew it
-    EXPECT_EQ(window->Label_readout->text(), "x 960  y 480   zoom 2500");
+    EXPECT_EQ(Readout(*window), "x 960  y 480   zoom 2500");
 
     // Towards the user is "Zoom -", about the same point: back where the load put it.
     EXPECT_TRUE(SendWheel(view, cursor, -120));
@@ -385,13 +400,13 @@ TEST_F(DesktopTest, CtrlOAndCtrlSAreTheFileCommands) {
     focus->setFocus();
     dialog->answers.push_back(std::nullopt);
     QTest::keyClick(focus, Qt::Key_O, Qt::ControlModifier);
-    QTRY_COMPARE(dialog->shown.size(), 2u);
+    EXPECT_TRUE(Eventually([&] { return dialog->shown.size() == 2; }));
     EXPECT_EQ(dialog->shown.back().title, "Load Airfield");
     window->txt_texture->setFocus();
     const std::string out = Path("saved.3dz");
     dialog->answers.push_back(out);
     QTest::keyClick(window->txt_texture, Qt::Key_S, Qt::ControlModifier);
-    QTRY_COMPARE(dialog->shown.size(), 3u);
+    EXPECT_TRUE(Eventually([&] { return dialog->shown.size() == 3; }));
     EXPECT_EQ(dialog->shown.back().title, "Save Airfield");
     EXPECT_EQ(FileBytes(out), FileBytes(path));
     EXPECT_EQ(window->txt_texture->text(), "tex1");  // no "s" typed
@@ -434,34 +449,38 @@ TEST_F(DesktopTest, PlusAndMinusZoomUnlessTheFocusIsInATextBox) {
 
 TEST_F(DesktopTest, TheReadoutShowsTheWorldUnderTheCursorAsTheDragPlacesIt) {
     frm_main& w = *window;
-    EXPECT_EQ(w.Label_readout->text(), "zoom 0");
+    EXPECT_EQ(Readout(w), "zoom 0");
     auto field = SmallAirfield(1, 1);
     field->sections[0].points[0] = PointRec{960, 480, 0, 0, 0};
     Load(*field);
-    EXPECT_EQ(w.Label_readout->text(), "zoom 3000");
+    EXPECT_EQ(Readout(w), "zoom 3000");
     DrawingSurface* view = w.pic_airfield;
     SendMouse(view, QEvent::MouseMove, {412, 262});
-    EXPECT_EQ(w.Label_readout->text(), "x 960  y 480   zoom 3000");
+    EXPECT_EQ(Readout(w), "x 960  y 480   zoom 3000");
     SendMouse(view, QEvent::MouseMove, {312.5, 0});
-    EXPECT_EQ(w.Label_readout->text(), "x 4.8  y 2995.2   zoom 3000");
+    EXPECT_EQ(Readout(w), "x 4.8  y 2995.2   zoom 3000");
     // During a drag it shows where the point goes.
     SendMouse(view, QEvent::MouseButtonPress, {412, 262});
     SendMouse(view, QEvent::MouseMove, {100.25, 600});
     const PointRec& p = model().sections[0].points[0];
-    EXPECT_EQ(w.Label_readout->text().toStdString(),
+    EXPECT_EQ(Readout(w),
               "x " + FormatFloat(p.x).str() + "  y " + FormatFloat(p.y).str() + "   zoom 3000");
-    EXPECT_EQ(w.Label_readout->text(), "x -2032.8  y -2764.8   zoom 3000");
+    EXPECT_EQ(Readout(w), "x -2032.8  y -2764.8   zoom 3000");
     SendMouse(view, QEvent::MouseButtonRelease, {100.25, 600});
     // A zoom from the buttons shows at once, with the position under the unmoved cursor.
     QTest::mouseClick(w.cmd_zoomout, Qt::LeftButton);
-    EXPECT_EQ(w.Label_readout->text(), "x -2371.6  y -3225.6   zoom 3500");
+    EXPECT_EQ(Readout(w), "x -2371.6  y -3225.6   zoom 3500");
     // Outside the plan view, and while it is out of use, the zoom alone.
+    // A burst of moves, faster than frames, ends on the last one.
+    for (int i = 0; i <= 50; ++i)
+        SendMouse(view, QEvent::MouseMove, {312.0 + i, 312});
+    EXPECT_EQ(Readout(w), "x 560  y 0   zoom 3500");
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(view, &leave);
-    EXPECT_EQ(w.Label_readout->text(), "zoom 3500");
+    EXPECT_EQ(Readout(w), "zoom 3500");
     SendMouse(view, QEvent::MouseMove, {412, 262});
     QTest::mouseClick(w.chk_allsec, Qt::LeftButton);
-    EXPECT_EQ(w.Label_readout->text(), "zoom 3500");
+    EXPECT_EQ(Readout(w), "zoom 3500");
 }
 
 TEST_F(DesktopTest, TheReadoutStandsClearOfEveryOtherControl) {
