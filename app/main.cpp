@@ -1,13 +1,18 @@
 #include <QApplication>
 
 #include "app_setup.h"
+#include "command_line.h"
 #include "frm_main.h"
 
 int main(int argc, char** argv) {
     ostrane::PrepareApplication();
     QApplication app(argc, argv);
     ostrane::SetUpApplication(app);
+    QApplication::setApplicationVersion(QStringLiteral(OSTRANE_VERSION));
+    const ostrane::CommandLine line = ostrane::ReadCommandLine(app, argc, argv);
+    if (line.exit_status) return *line.exit_status;
     ostrane::frm_main window;
     window.show();
+    if (line.file) window.OpenAirfield(*line.file);
     return app.exec();
 }

@@ -15,6 +15,7 @@
 
 #include "app_setup.h"
 #include "bench_env.h"
+#include "ordinary_screen.h"
 #include "file3dz.h"
 #include "file_dialog.h"
 #include "full_airfield.h"
@@ -136,6 +137,7 @@ int main(int argc, char** argv) {
     args.push_back(nullptr);
 
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    test::UseOrdinaryScreen();
     PrepareApplication();
     QApplication app(count, args.data());
     SetUpApplication(app);

@@ -10,11 +10,14 @@ import sys
 
 # (case, row label, Qt way case, bare limit cases, bare label, goals)
 # Goals: ("qt", n) the Qt way takes at least n times as long; ("bare", n) at most n times the
-# bare limit; ("under", us) a median under that many microseconds.
+# bare limit; ("under", us) a median under that many microseconds; ("within", case, n) at most n
+# times the median of another case.
 ROWS = [
     ("drag_step/editor", "drag step", "drag_step/qt_way",
      ["bare/image_fill", "bare/format_cells"], "fill + texts",
-     [("qt", 10), ("under", 1000)]),
+     [("qt", 10), ("under", 1000), ("within", "drag_step/readout_hidden", 1.05)]),
+    ("drag_step/readout_hidden", "  readout hidden", None,
+     ["bare/image_fill", "bare/format_cells"], "fill + texts", []),
     ("single_redraw/editor", "single redraw", None,
      ["bare/image_fill", "bare/format_cells"], "fill + texts", []),
     ("single_redraw/plan_view_alone", "  plan view alone", None,
@@ -58,6 +61,7 @@ def main():
         results = json.load(f)
     m = medians(results)
     missing = [c for row in ROWS for c in [row[0], row[2], *row[3]] if c and c not in m]
+    missing += [g[1] for row in ROWS for g in row[5] if g[0] == "within" and g[1] not in m]
     if missing:
         sys.exit("no median for: " + ", ".join(missing))
 
@@ -73,8 +77,12 @@ def main():
         qt_t = m[qt] if qt else None
         bare_t = sum(m[b] for b in bare) if bare else None
         verdicts = []
-        for kind, n in goals:
-            if kind == "qt":
+        for kind, *goal in goals:
+            n = goal[-1]
+            if kind == "within":
+                ok = t <= n * m[goal[0]]
+                verdicts.append(f"<= {n}x readout hidden {'met' if ok else 'MISSED'}")
+            elif kind == "qt":
                 ok = qt_t / t >= n
                 verdicts.append(f">= {n}x {'met' if ok else 'MISSED'}")
             elif kind == "bare":

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -702,6 +703,25 @@ void DrawingSurface::mouseReleaseEvent(QMouseEvent* event) {
     held_.setFlag(button, false);
     emit MouseUp(ButtonCode(button), ShiftCode(event->modifiers()),
                  static_cast<float>(last_pos_.x()), static_cast<float>(last_pos_.y()));
+}
+
+// A disabled surface takes no wheel, like no other mouse input. The angle follows the wheel
+// itself, also where the desktop inverts scrolling; a turn across the wheel's axis is left to
+// the window, which may scroll.
+void DrawingSurface::wheelEvent(QWheelEvent* event) {
+    const int angle = event->inverted() ? -event->angleDelta().y() : event->angleDelta().y();
+    if (!isEnabled() || angle == 0) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    emit MouseWheel(ShiftCode(event->modifiers()), angle, static_cast<float>(event->position().x()),
+                    static_cast<float>(event->position().y()));
+}
+
+void DrawingSurface::leaveEvent(QEvent* event) {
+    emit MouseLeave();
+    QWidget::leaveEvent(event);
 }
 
 void DrawingSurface::ReleaseButtons(Qt::MouseButtons still_held) {

@@ -35,6 +35,11 @@ class DrawingSurface : public QWidget, public SurfaceControl {
     void MouseDown(int16_t button, int16_t shift, float x, float y);
     void MouseMove(int16_t button, int16_t shift, float x, float y);
     void MouseUp(int16_t button, int16_t shift, float x, float y);
+    // A turn of the wheel: angle in eighths of a degree, positive away from the user (120 for
+    // one notch of an ordinary wheel, less at a time from fine wheels and touchpads).
+    void MouseWheel(int16_t shift, int angle, float x, float y);
+    // The cursor has left the surface.
+    void MouseLeave();
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -47,6 +52,8 @@ class DrawingSurface : public QWidget, public SurfaceControl {
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
   private:
     struct Stamp;

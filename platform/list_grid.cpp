@@ -447,6 +447,16 @@ void ListGrid::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_End:
             row = last;
             break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_F2:
+            event->accept();
+            emit OpenKey();
+            return;
+        case Qt::Key_Delete:
+            event->accept();
+            emit DeleteKey();
+            return;
         default:
             event->ignore();
             return;

@@ -44,6 +44,10 @@ class ListGrid : public QTableView, public GridControl {
     // Click for its first press and then one DblClick, with Row still on the first press's row.
     void Click();
     void DblClick();
+    // Enter (or F2) and Delete pressed while the grid has a data row: the window opens or
+    // deletes the record of the current row, as a double click or the delete button would.
+    void OpenKey();
+    void DeleteKey();
 
   protected:
     // The adapter handles the mouse and the keys itself, so that Qt's own item-view signals,

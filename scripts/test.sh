@@ -4,7 +4,8 @@
 # ostrane-3dz's from-json.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 install_missing "${EDITOR_PACKAGES[@]}" clang libclang-rt-14-dev xvfb xauth xdotool \
-    imagemagick qt6-qpa-plugins desktop-file-utils python3 assimp-utils
+    imagemagick qt6-qpa-plugins desktop-file-utils python3 assimp-utils shared-mime-info \
+    xdg-utils libfile-mimeinfo-perl
 
 FUZZ_SECONDS="${FUZZ_SECONDS:-60}"
 

@@ -2,8 +2,23 @@
 
 #include <QFontDatabase>
 #include <QStringList>
+#include <algorithm>
 
 namespace ostrane {
+
+QRect FirstPlacement(QSize size, QSize frame, QRect available) {
+    // The position is the frame's; the size is the client area's.
+    QRect place(available.center() - QRect(QPoint(), size + frame).center(), size);
+    if (size.width() + frame.width() > available.width()) {
+        place.setLeft(available.left());
+        place.setWidth(std::max(1, available.width() - frame.width()));
+    }
+    if (size.height() + frame.height() > available.height()) {
+        place.setTop(available.top());
+        place.setHeight(std::max(1, available.height() - frame.height()));
+    }
+    return place;
+}
 
 QFont FormFont(bool bold) {
     static const QString family = [] {

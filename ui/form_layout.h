@@ -22,6 +22,11 @@ W* Place(QWidget* parent, const char* name, QRect twips, Args&&... args) {
     return w;
 }
 
+// Where a window of the given client size first goes on a screen's available area, and at
+// which client size: centred where it fits; on an axis where it (with its frame) does not, from
+// the area's edge and cut to the area, so no part lies outside it.
+QRect FirstPlacement(QSize size, QSize frame, QRect available);
+
 // The forms' 8.25 pt sans face: the classic dialog face where the machine has it, otherwise the
 // nearest one with the same metrics.
 QFont FormFont(bool bold = false);

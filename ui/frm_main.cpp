@@ -50,6 +50,7 @@ frm_main::frm_main(std::unique_ptr<CommonDialog> dialog, std::unique_ptr<Message
     ConnectHandlers();
     CreateShortcuts();
     EnableEditing();
+    SetUpDesktop();
 }
 
 frm_main::~frm_main() = default;
@@ -214,25 +215,23 @@ void frm_main::ConnectHandlers() {
             [this](int16_t, int16_t, float, float) { pic_airfield_MouseUp(); });
 }
 
-namespace {
-
-// The window's first place: centred on the screen's available area, but never beyond its left or
-// top edge, nor beyond its right or bottom edge where the window fits. A window larger than the
-// area starts at the area's top left, so that its title bar and first commands can be reached.
-QPoint FirstPlace(const QRect& area, const QSize& size) {
-    const QPoint centred = area.center() - QRect(QPoint(), size).center();
-    return QPoint(std::max(area.left(), std::min(centred.x(), area.right() + 1 - size.width())),
-                  std::max(area.top(), std::min(centred.y(), area.bottom() + 1 - size.height())));
-}
-
-}  // namespace
-
 void frm_main::showEvent(QShowEvent* event) {
     if (!centred_) {
         centred_ = true;
-        if (QScreen* s = screen()) move(FirstPlace(s->availableGeometry(), frameGeometry().size()));
+        if (QScreen* s = screen()) {
+            const QRect place =
+                FirstPlacement(size(), frameGeometry().size() - size(), s->availableGeometry());
+            resize(place.size());
+            move(place.topLeft());
+        }
     }
     QWidget::showEvent(event);
+}
+
+bool frm_main::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == txt_texture && TextureFieldEvent(event)) return true;
+    if (BoxDropEvent(event)) return true;
+    return QWidget::eventFilter(watched, event);
 }
 
 void frm_main::DrawAirfield(int secnum) {
@@ -242,14 +241,20 @@ void frm_main::DrawAirfield(int secnum) {
 // ---- Load and save
 
 void frm_main::cmd_Load_Click() {
-    if (!SaveBeforeLosing("Save the changes to the airfield before loading another?")) return;
+    if (!SaveBeforeLosing(kBeforeLoading)) return;
     CommonDialog& dlg = *cmdiag_;
     dlg.DialogTitle = "Load Airfield";
     dlg.Filter = kFilter;
     dlg.FilterIndex = 1;
     if (!dlg.ShowOpen() || dlg.FileName.empty()) return;
-    if (FileError error = LoadAirfieldFile(dlg.FileName, airfield)) {
-        msgbox_->Show("Could not load \"" + dlg.FileName + "\".\n\n" + *error);
+    OpenAirfield(dlg.FileName);
+}
+
+void frm_main::OpenAirfield(const std::string& path) {
+    const std::string chosen = path;  // path may be the dialog's own FileName
+    cmdiag_->FileName = chosen;
+    if (FileError error = LoadAirfieldFile(chosen, airfield)) {
+        msgbox_->Show("Could not load \"" + chosen + "\".\n\n" + *error);
         return;
     }
     EndDrag();
@@ -260,6 +265,7 @@ void frm_main::cmd_Load_Click() {
     state.xorigin = CentreOrigin(pic_airfield->ScaleWidth());
     state.yorigin = CentreOrigin(pic_airfield->ScaleHeight());
     EnableEditing();
+    ShowReadout();
     if (airfield.numsections == 0) {
         ShowEmptyAirfield();
         return;
@@ -342,15 +348,16 @@ void frm_main::RedrawCurrentView() {
     } else {
         DrawAirfield(state.currsec);
     }
+    ShowReadout();
 }
 
 void frm_main::cmd_zoomin_Click() {
-    if (state.zoom != kZoomStep) Step(state.zoom, -kZoomStep);
+    state.zoom = ZoomedIn(state.zoom);
     RedrawCurrentView();
 }
 
 void frm_main::cmd_zoomout_Click() {
-    Step(state.zoom, kZoomStep);
+    state.zoom = ZoomedOut(state.zoom);
     RedrawCurrentView();
 }
 

@@ -2,9 +2,12 @@
 // lists and every command, and handles their events.
 #pragma once
 
+#include <QElapsedTimer>
+#include <QString>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "airfield.h"
@@ -12,13 +15,17 @@
 #include "file_dialog.h"
 #include "history.h"
 #include "message_box.h"
+#include "transform.h"
+#include "view_zoom.h"
 
 class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QScrollBar;
+class QTimer;
 
 namespace ostrane {
 
@@ -81,6 +88,10 @@ class frm_main : public QWidget, private PlanViewControls {
     QCheckBox* chk_seldbl;
     QLabel* Label9;
     DrawingSurface* pic_airfield;
+    // The cursor readout right of the view frame: world position under the cursor and zoom.
+    QLabel* Label_readout;
+    // Around the fixed layout, so that a window smaller than its design scrolls.
+    QScrollArea* scr_form;
 
     CommonDialog& cmdiag() { return *cmdiag_; }
     frm_point& PointDialog();
@@ -92,12 +103,20 @@ class frm_main : public QWidget, private PlanViewControls {
     // The steps that undo and redo take back and do again.
     const EditHistory& history() const { return history_; }
 
+    // Loads the named file (its path's bytes) exactly as a choice confirmed in the open dialog
+    // does; the dialog then proposes it. The command line comes in here.
+    void OpenAirfield(const std::string& path);
+
   protected:
     void showEvent(QShowEvent* event) override;
     // Closing while the airfield holds unsaved changes asks whether to save them first.
     void closeEvent(QCloseEvent* event) override;
-    // The texture field: leaving it ends a run of typing, and the window's undo and redo keys
-    // are the window's there too.
+    void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    // The texture field's own events for undo (TextureFieldEvent) and the text boxes' drops
+    // (BoxDropEvent).
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -112,6 +131,8 @@ class frm_main : public QWidget, private PlanViewControls {
     void ShowEmptyAirfield();
     // Asks whether to save unsaved changes before they are lost; true when the caller may go on.
     bool SaveBeforeLosing(const std::string& question);
+    static constexpr const char* kBeforeLoading =
+        "Save the changes to the airfield before loading another?";
 
     // View navigation.
     void RedrawCurrentView();
@@ -150,6 +171,19 @@ class frm_main : public QWidget, private PlanViewControls {
     void EndEdit();
     void EndOpenEdits();
     bool Edit(int point, const std::function<bool(SectionRec&)>& change);
+    // Leaving the texture field ends a run of typing, and the window's undo and redo keys are
+    // the window's there too. True when the event is taken.
+    bool TextureFieldEvent(QEvent* event);
+
+    // The desktop around the window: the readout, the scroll area, dropped files, the wheel
+    // and the keys.
+    void SetUpDesktop();
+    void WrapInScrollArea();
+    void pic_airfield_MouseWheel(int angle, float x, float y);
+    void ShowReadout();
+    void PutReadout();
+    // A text box leaves whatever carries files or links to the window. True when taken.
+    bool BoxDropEvent(QEvent* event);
 
     SectionRec& CurrentSection() { return airfield.sections[state.currsec]; }
 
@@ -171,6 +205,11 @@ class frm_main : public QWidget, private PlanViewControls {
     bool typing_ = false;  // a run of typing in the texture field is the open step
     QAction* act_undo_ = nullptr;
     QAction* act_redo_ = nullptr;
+    std::optional<SurfacePoint> cursor_;  // over the plan view, in surface pixels
+    WheelNotches wheel_;
+    QString readout_;  // the readout's newest text, shown at the latest a frame later
+    QTimer* readout_frame_ = nullptr;
+    QElapsedTimer readout_shown_;
 };
 
 }  // namespace ostrane

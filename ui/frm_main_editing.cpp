@@ -181,20 +181,18 @@ void frm_main::txt_texture_Change(const QString& text) {
     SetTexture(CurrentSection(), name);
 }
 
-bool frm_main::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == txt_texture) {
-        if (event->type() == QEvent::FocusOut && typing_) EndEdit();
-        if (event->type() == QEvent::ShortcutOverride) {
-            // The field would take these keys for its own undo; the window's undo is the one
-            // that knows the airfield.
-            const QKeySequence key(static_cast<QKeyEvent*>(event)->keyCombination());
-            if (act_undo_->shortcuts().contains(key) || act_redo_->shortcuts().contains(key)) {
-                event->ignore();
-                return true;
-            }
+bool frm_main::TextureFieldEvent(QEvent* event) {
+    if (event->type() == QEvent::FocusOut && typing_) EndEdit();
+    if (event->type() == QEvent::ShortcutOverride) {
+        // The field would take these keys for its own undo; the window's undo is the one that
+        // knows the airfield.
+        const QKeySequence key(static_cast<QKeyEvent*>(event)->keyCombination());
+        if (act_undo_->shortcuts().contains(key) || act_redo_->shortcuts().contains(key)) {
+            event->ignore();
+            return true;
         }
     }
-    return QWidget::eventFilter(watched, event);
+    return false;
 }
 
 // ---- Undo and redo

@@ -12,6 +12,11 @@
 //                                     belong, and no marker anywhere else
 //   same SHOT1 SHOT2 LEFT TOP WIDTH HEIGHT
 //                                     the two screenshots agree in that rectangle
+//   zoomed SHOT LEFT TOP FILE SECTION K NOTCHES
+//                                     after NOTCHES wheel notches (positive away from the user)
+//                                     with the cursor on point K in the view a load opens, point
+//                                     K is still under the cursor, the zoom has changed and the
+//                                     surface shows the section's markers where they now belong
 //
 // Screenshots are binary PPM files. The exit status is 0 when a check holds, 1 when it does not
 // (with the reason on stderr) and 2 for a usage error.
@@ -32,6 +37,7 @@
 #include "file3dz.h"
 #include "transform.h"
 #include "view_steps.h"
+#include "view_zoom.h"
 
 namespace {
 
@@ -95,8 +101,9 @@ ostrane::ViewFrame LoadedView() {
     return {kLoadZoom, origin, origin, kSurfaceSize, kSurfaceSize};
 }
 
-std::pair<int, int> SurfacePixel(const ostrane::PointRec& p) {
-    const auto s = ostrane::WorldToSurface(p.x, p.y, LoadedView());
+std::pair<int, int> SurfacePixel(const ostrane::PointRec& p,
+                                 const ostrane::ViewFrame& frame = LoadedView()) {
+    const auto s = ostrane::WorldToSurface(p.x, p.y, frame);
     if (!s) Fail("a point has no surface position");
     return {static_cast<int>(s->x), static_cast<int>(s->y)};
 }
@@ -224,15 +231,13 @@ int Blank(char** args) {
     return 0;
 }
 
-int View(char** args) {
-    const Image shot = ReadPpm(args[0]);
-    const int left = ToInt(args[1]), top = ToInt(args[2]);
+// The surface shows the section's markers as drawn in the frame, and no marker elsewhere.
+int CheckMarkers(const Image& shot, int left, int top, const ostrane::SectionRec& sec,
+                 const ostrane::ViewFrame& frame) {
     RequireSurfaceOnScreen(shot, left, top);
-    const auto airfield = Load(args[3]);
-    const ostrane::SectionRec& sec = Section(*airfield, ToInt(args[4]));
     std::vector<std::pair<int, int>> centres;
     for (int k = 0; k < sec.numpoints; ++k)
-        centres.push_back(SurfacePixel(sec.points[k]));
+        centres.push_back(SurfacePixel(sec.points[k], frame));
 
     std::string problems;
     for (size_t k = 0; k < centres.size(); ++k) {
@@ -265,6 +270,35 @@ int View(char** args) {
     return 0;
 }
 
+int View(char** args) {
+    const auto airfield = Load(args[3]);
+    return CheckMarkers(ReadPpm(args[0]), ToInt(args[1]), ToInt(args[2]),
+                        Section(*airfield, ToInt(args[4])), LoadedView());
+}
+
+// Each notch zooms as the buttons do, about the cursor.
+int Zoomed(char** args) {
+    const auto airfield = Load(args[3]);
+    const ostrane::SectionRec& sec = Section(*airfield, ToInt(args[4]));
+    const int k = ToInt(args[5]);
+    if (k < 0 || k >= sec.numpoints) Fail("no point " + std::to_string(k));
+    const auto [cx, cy] = SurfacePixel(sec.points[k]);
+    ostrane::ViewFrame frame = LoadedView();
+    const int notches = ToInt(args[6]);
+    for (int i = 0; i < std::abs(notches); ++i) {
+        const int16_t zoom =
+            notches > 0 ? ostrane::ZoomedIn(frame.zoom) : ostrane::ZoomedOut(frame.zoom);
+        frame = ostrane::ZoomAbout(frame, zoom, static_cast<float>(cx), static_cast<float>(cy));
+    }
+    if (frame.zoom == LoadedView().zoom) Fail("the notches do not change the zoom");
+    const auto [sx, sy] = SurfacePixel(sec.points[k], frame);
+    if (std::abs(sx - cx) > 1 || std::abs(sy - cy) > 1) {
+        Fail("point " + std::to_string(k) + " moves from the cursor at " + Where(cx, cy) + " to " +
+             Where(sx, sy));
+    }
+    return CheckMarkers(ReadPpm(args[0]), ToInt(args[1]), ToInt(args[2]), sec, frame);
+}
+
 int Same(char** args) {
     const Image a = ReadPpm(args[0]);
     const Image b = ReadPpm(args[1]);
@@ -294,7 +328,7 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"point", 3, Point}, {"drag", 8, Drag}, {"blank", 3, Blank},
-    {"view", 5, View},   {"same", 6, Same},
+    {"view", 5, View},   {"same", 6, Same}, {"zoomed", 7, Zoomed},
 };
 
 }  // namespace

@@ -3,15 +3,17 @@
 # dialog, check the plan view, drag a point with the mouse, take it back with Ctrl+Z and save
 # (the file must be the sample), do it again with Ctrl+Shift+Z, save through the save dialog
 # and compare the file's bytes; then load a damaged file and check that a message box reports
-# it and the window stays as it was. Every process started here ends with the script.
+# it and the window stays as it was. Then the command line, case by case: files that open, files
+# that are refused, --help, --version and mistakes; one wheel notch over the plan view; and the
+# window at a display scale of 2. Every process started here ends with the script.
 #
 # Usage: e2e_test.sh EDITOR HELPER SAMPLE.3dz
 set -euo pipefail
 
-EDITOR="$1"
+EDITOR="$(realpath "$1")"
 HELPER="$2"
 SAMPLE="$3"
-DEADLINE_SECONDS=60
+DEADLINE_SECONDS=120
 WAIT_SECONDS=10
 
 WORK="$(mktemp -d "${TMPDIR:-/tmp}/ostrane-e2e.XXXXXX")"
@@ -153,21 +155,52 @@ retry display_known || { cat "$WORK/xvfb.log"; fail "Xvfb did not start"; }
 DISPLAY=":$(head -n 1 "$WORK/display")"
 export DISPLAY
 
+# Becomes the editor, run in $WORK with the arguments given, on the X screen (call it in a
+# subshell); its file dialogs keep their history under $WORK/home. SCALE is the display scale,
+# 1 unless set.
+editor() {
+    cd "$WORK" && exec env QT_QPA_PLATFORM=xcb QT_ENABLE_HIGHDPI_SCALING=0 \
+        QT_SCALE_FACTOR="${SCALE:-1}" HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" \
+        XDG_RUNTIME_DIR="$WORK/home" "$EDITOR" "$@"
+}
+
+# The main window: the Ostrane window too tall to be a message box.
+main_window() {
+    local w
+    for w in $(windows_named Ostrane); do
+        eval "$(x getwindowgeometry --shell "$w")"
+        if [ "$HEIGHT" -ge 600 ]; then
+            echo "$w"
+            return 0
+        fi
+    done
+    return 1
+}
+
+# Starts the editor with the arguments given and waits for its window: MAIN, its geometry X, Y,
+# WIDTH, HEIGHT and the plan view's top-left corner on the screen, LEFT and TOP.
+start_editor() {
+    (editor "$@") >"$WORK/editor.log" 2>&1 &
+    EDITOR_PID=$!
+    retry main_window || fail "no editor window"
+    MAIN="$(main_window)"
+    eval "$(x getwindowgeometry --shell "$MAIN")"
+    # pic_airfield sits at 5280, 2040 twips in the window's client area: pixel (352, 136).
+    LEFT=$((X + 352))
+    TOP=$((Y + 136))
+    echo "window at $X, $Y (${WIDTH} x ${HEIGHT}); plan view at $LEFT, $TOP"
+}
+
+stop_editor() {
+    stop "$EDITOR_PID"
+    EDITOR_PID=""
+    retry no_window_named Ostrane || fail "the editor's windows stay after it ended"
+}
+
 step "starting the editor on $DISPLAY"
 cp "$SAMPLE" "$WORK/runway.3dz"
 mkdir -m 700 "$WORK/home"
-# The editor draws on the X screen; its file dialogs keep their history under this home.
-QT_QPA_PLATFORM=xcb QT_ENABLE_HIGHDPI_SCALING=0 HOME="$WORK/home" \
-    XDG_CONFIG_HOME="$WORK/home/.config" XDG_RUNTIME_DIR="$WORK/home" \
-    "$EDITOR" >"$WORK/editor.log" 2>&1 &
-EDITOR_PID=$!
-retry some_window_named Ostrane || fail "no editor window"
-MAIN="$(windows_named Ostrane | head -n 1)"
-eval "$(x getwindowgeometry --shell "$MAIN")"
-# pic_airfield sits at 5280, 2040 twips in the window's client area: pixel (352, 136).
-LEFT=$((X + 352))
-TOP=$((Y + 136))
-echo "window at $X, $Y (${WIDTH} x ${HEIGHT}); plan view at $LEFT, $TOP"
+start_editor
 retry shot_shows start blank "$WORK/start.ppm" "$LEFT" "$TOP" ||
     fail "the plan view is not an empty surface at $LEFT, $TOP before a load"
 
@@ -230,5 +263,98 @@ retry message_box_gone || fail "the message box did not close on Return"
 retry shot_shows after same "$WORK/before.ppm" "$WORK/after.ppm" "$X" "$Y" "$WIDTH" "$HEIGHT" ||
     fail "the window changed after the damaged load"
 kill -0 "$EDITOR_PID" 2>/dev/null || fail "the editor is no longer running"
+stop_editor
+
+# The command line, where the editor ends at once: the exit status wanted, what stdout and
+# stderr must show (extended regular expressions, empty: stdout stays empty and stderr is not
+# looked at), then the arguments. No window opens.
+ends_at_once() {
+    local want="$1" out="$2" err="$3" status=0
+    shift 3
+    step "ostrane $*"
+    (editor "$@") >"$WORK/cli.out" 2>"$WORK/cli.err" </dev/null || status=$?
+    [ "$status" -eq "$want" ] || fail "exit status $status, not $want: $(cat "$WORK/cli.err")"
+    if [ -n "$out" ]; then
+        grep -qE "$out" "$WORK/cli.out" || fail "stdout does not show $out: $(cat "$WORK/cli.out")"
+    else
+        [ ! -s "$WORK/cli.out" ] || fail "stdout is not empty: $(cat "$WORK/cli.out")"
+    fi
+    if [ -n "$err" ]; then
+        grep -qE "$err" "$WORK/cli.err" || fail "stderr does not show $err: $(cat "$WORK/cli.err")"
+    fi
+    no_window_named Ostrane || fail "a window opened"
+}
+
+# The command line, where the editor starts: what it must show, then the arguments. "opens":
+# section 1 of the sample and no message box; "refuses": a message box, and once it is closed,
+# an empty plan view.
+starts() {
+    local want="$1"
+    shift
+    step "ostrane $*"
+    start_editor "$@"
+    case "$want" in
+        opens)
+            retry shot_shows cli view "$WORK/cli.ppm" "$LEFT" "$TOP" "$WORK/runway.3dz" 0 ||
+                fail "the plan view does not show section 1 of the file"
+            message_box_gone || fail "a message box came up"
+            ;;
+        refuses)
+            retry message_box_shown || fail "no message box"
+            retry has_focus "$(other_ostrane_windows | head -n 1)" || fail "the message box has no focus"
+            x key Return
+            retry message_box_gone || fail "the message box did not close on Return"
+            retry shot_shows cli blank "$WORK/cli.ppm" "$LEFT" "$TOP" ||
+                fail "the plan view is not empty after the refusal"
+            ;;
+    esac
+}
+
+ends_at_once 0 '^Usage: .*ostrane \[options\] \[FILE\]$' '' --help
+ends_at_once 0 '^Ostrane 1\.0$' '' --version
+ends_at_once 2 '' "^ostrane: Unknown option 'bogus'\.$" --bogus
+ends_at_once 2 '' '^ostrane: Only one file can be opened at a time\.$' runway.3dz runway.3dz
+
+cp "$WORK/runway.3dz" "$WORK/-runway.3dz"
+NOT_UTF8="$(printf 'runway-\377\376.3dz')"
+cp "$WORK/runway.3dz" "$WORK/$NOT_UTF8"
+starts opens runway.3dz
+stop_editor
+starts opens -- -runway.3dz
+stop_editor
+starts opens "$WORK/$NOT_UTF8"
+stop_editor
+starts refuses "$WORK/truncated.3dz"
+stop_editor
+starts refuses "$WORK/missing.3dz"
+stop_editor
+
+starts opens "$WORK/runway.3dz"
+step "the open dialog proposes the file of the command line"
+press_in_main alt+l
+retry some_window_named "Load Airfield" || fail "no open dialog"
+retry has_focus "$(windows_named "Load Airfield" | head -n 1)" || fail "the open dialog has no focus"
+x key Return
+retry no_window_named "Load Airfield" || fail "the open dialog proposed no file to open"
+retry message_box_gone || fail "the proposed file was refused"
+retry shot_shows again view "$WORK/again.ppm" "$LEFT" "$TOP" "$WORK/runway.3dz" 0 ||
+    fail "the plan view does not show section 1 after opening the proposed file"
+
+step "one wheel notch over the plan view"
+pixel="$("$HELPER" point "$WORK/runway.3dz" 0 6)"
+read -r PX PY <<<"$pixel"
+x mousemove --sync $((LEFT + PX)) $((TOP + PY))
+x click 4
+retry shot_shows wheel zoomed "$WORK/wheel.ppm" "$LEFT" "$TOP" "$WORK/runway.3dz" 0 6 1 ||
+    fail "one notch away from the user does not zoom in about the cursor"
+stop_editor
+
+step "a display scale of 2"
+SCALE=2 start_editor "$WORK/runway.3dz"
+SCREEN_WIDTH=1280
+SCREEN_HEIGHT=1024
+[ "$X" -eq 0 ] && [ "$Y" -eq 0 ] || fail "the window does not start at the screen's top left"
+[ $((X + WIDTH)) -le "$SCREEN_WIDTH" ] && [ $((Y + HEIGHT)) -le "$SCREEN_HEIGHT" ] ||
+    fail "the window reaches beyond the screen"
 
 echo "PASS"

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QString>
 #include <QTest>
@@ -19,14 +22,6 @@ inline void SendMouse(QWidget* w, QEvent::Type type, QPointF pos,
     const Qt::MouseButton changed = type == QEvent::MouseMove ? Qt::NoButton : button;
     const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : button;
     QMouseEvent event(type, pos, w->mapToGlobal(pos), changed, held, Qt::NoModifier);
-    QApplication::sendEvent(w, &event);
-}
-
-// One notch of the mouse wheel at a position (towards the person for a negative count), with
-// the mouse buttons that are held meanwhile.
-inline void SendWheel(QWidget* w, QPointF pos, int notches, Qt::MouseButtons held = Qt::NoButton) {
-    QWheelEvent event(pos, w->mapToGlobal(pos), QPoint(), QPoint(0, 120 * notches), held,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(w, &event);
 }
 
@@ -60,6 +55,52 @@ inline void DoubleClickAcross(QWindow* window, QPoint first, QPoint second,
     send(second, Qt::NoButton, button, QEvent::MouseButtonRelease);
     QTest::lastMouseTimestamp = t + QTest::mouseDoubleClickInterval;
     QApplication::processEvents();
+}
+
+// A turn of the mouse wheel over a widget: angle in eighths of a degree (120 a notch), positive
+// away from the user; inverted as a desktop with inverted scrolling reports it; with the mouse
+// buttons that are held meanwhile. True when a handler took it.
+inline bool SendWheel(QWidget* w, QPointF pos, int angle, bool inverted = false,
+                      Qt::MouseButtons held = Qt::NoButton) {
+    QWheelEvent event(pos, w->mapToGlobal(pos), QPoint(), QPoint(0, inverted ? -angle : angle),
+                      held, Qt::NoModifier, Qt::NoScrollPhase, inverted);
+    event.ignore();  // taken only where a handler takes it
+    QApplication::sendEvent(w, &event);
+    return event.isAccepted();
+}
+
+// What came of a drag and drop: whether the target took the drag as it entered and over the
+// spot, and the action it chose for the drop (Qt::IgnoreAction where it refused it).
+struct DropResult {
+    bool entered = false;
+    Qt::DropAction action = Qt::IgnoreAction;
+};
+
+// Drags the data onto the window at a position in its coordinates and drops it there, as the
+// window system does: to the widget under the position that accepts drops or to the nearest
+// such widget above it; nothing reaches anything when none does. Shift held proposes a move.
+inline DropResult DragAndDrop(QWidget* window, QPoint pos, const QMimeData& data,
+                              Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction |
+                                                        Qt::LinkAction,
+                              Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* target = window->childAt(pos);
+    if (!target) target = window;
+    while (target && !target->isWindow() && !target->acceptDrops())
+        target = target->parentWidget();
+    DropResult result;
+    if (!target || !target->acceptDrops()) return result;
+    const QPoint at = target->mapFrom(window, pos);
+    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, modifiers);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) return result;
+    QDragMoveEvent move(at, actions, &data, Qt::LeftButton, modifiers);
+    QApplication::sendEvent(target, &move);
+    result.entered = move.isAccepted();
+    if (!result.entered) return result;
+    QDropEvent drop(at, actions, &data, Qt::LeftButton, modifiers);
+    QApplication::sendEvent(target, &drop);
+    if (drop.isAccepted()) result.action = drop.dropAction();
+    return result;
 }
 
 }  // namespace ostrane::test

@@ -1,13 +1,15 @@
-// Test entry point for the Qt layers: a real QApplication on the offscreen platform (unless a
-// display platform is asked for), set up as the editor sets itself up.
+// Test entry point for the Qt layers: a real QApplication on the offscreen platform with an
+// ordinary screen (unless a display platform is asked for), set up as the editor sets itself up.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
 #include "app_setup.h"
+#include "ordinary_screen.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    ostrane::test::UseOrdinaryScreen();
     ostrane::PrepareApplication();
     QApplication app(argc, argv);
     ostrane::SetUpApplication(app);

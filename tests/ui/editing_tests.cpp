@@ -137,7 +137,8 @@ TEST_F(EditingTest, ADragEndsWhenTheSectionOrTheViewChanges) {
         {"the wheel over the section selector",
          [this] {
              QScrollBar* bar = window->hscr_currsec;
-             SendWheel(bar, QPointF(bar->width() / 2.0, bar->height() / 2.0), -1, Qt::LeftButton);
+             SendWheel(bar, QPointF(bar->width() / 2.0, bar->height() / 2.0), -120, false,
+                       Qt::LeftButton);
              ASSERT_EQ(st().currsec, 1);
          }},
         {"Show All? on and off",

@@ -186,8 +186,9 @@ TEST_F(MainWindowTest, EveryCaptionReadsAsDesigned) {
             if (!qobject_cast<QAbstractButton*>(c) && !qobject_cast<QLabel*>(c) &&
                 !qobject_cast<QGroupBox*>(c))
                 continue;
-            // Not the grids' own corner buttons, nor what a dialog owned by the window holds.
-            if (c->objectName().isEmpty() || c->window() != form) continue;
+            // Not the grids' own corner buttons, nor what a dialog owned by the window holds,
+            // nor the cursor readout, whose text is the cursor's place.
+            if (c->objectName().isEmpty() || c->window() != form || c == w.Label_readout) continue;
             const bool listed = std::any_of(std::begin(cases), std::end(cases), [&](const Case& k) {
                 return k.form == form && c->objectName() == QLatin1String(k.name);
             });

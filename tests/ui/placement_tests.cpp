@@ -14,6 +14,7 @@ namespace {
 
 struct Opened {
     QRect area, frame, load;
+    QSize design;  // the window's contents at their design size
 };
 
 // The cases need the screen the test command sets up; run by hand on another, they skip.
@@ -26,7 +27,8 @@ Opened OpenWindow() {
     window.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
     return {window.screen()->availableGeometry(), window.frameGeometry(),
-            QRect(window.cmd_Load->mapToGlobal(QPoint(0, 0)), window.cmd_Load->size())};
+            QRect(window.cmd_Load->mapToGlobal(QPoint(0, 0)), window.cmd_Load->size()),
+            window.findChild<QWidget*>(QStringLiteral("form"))->size()};
 }
 
 TEST(Placement, OnAScreenLargeEnoughTheWindowOpensCentredOnIt) {
@@ -39,14 +41,16 @@ TEST(Placement, OnAScreenLargeEnoughTheWindowOpensCentredOnIt) {
     EXPECT_TRUE(w.area.contains(w.frame));
 }
 
-// At display scale 2 the window is larger than the screen both ways: it opens at the top left
-// of the screen's area, so that its title bar and "Load Airfield" are on the screen.
+// At display scale 2 the window's design is larger than the screen both ways: it opens at the
+// top left of the screen's area, cut to the area with its contents scrolling, so that its title
+// bar and "Load Airfield" are on the screen.
 TEST(Placement, OnAScreenTooSmallTheWindowOpensAtTheTopLeftOfItsArea) {
     if (!OnTheTestScreen()) GTEST_SKIP() << "needs the screen that ctest sets up";
     const Opened w = OpenWindow();
     ASSERT_EQ(w.area.topLeft(), QPoint(200, 100));
-    ASSERT_TRUE(w.area.width() < w.frame.width() && w.area.height() < w.frame.height());
+    ASSERT_TRUE(w.area.width() < w.design.width() && w.area.height() < w.design.height());
     EXPECT_EQ(w.frame.topLeft(), w.area.topLeft());
+    EXPECT_TRUE(w.area.contains(w.frame));
     EXPECT_TRUE(w.area.contains(w.load));
 }
 
