@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,37 @@ inline constexpr Colour kBlue = 0xFF0000;
 inline constexpr Colour kBlack = 0x000000;
 inline constexpr Colour kPaleGreen = 0xC0FFC0;
 
+// How a marker is drawn: the circle's radius and its colour.
+struct MarkerStyle {
+    float radius;
+    Colour colour;
+};
+
+// A side of a triangle, as the two point slots it joins.
+struct SideSlots {
+    uint8_t from, to;
+};
+
+// One section's markers and sides in one call. Each point is placed once (x[k], y[k] for slot
+// k, in surface pixels); markers and sides name slots, so that a point that several triangles
+// share is not passed again for each. Drawing it is the same as these calls in this order:
+//   if markers is not empty: SetDrawWidth(marker_width), then for each slot k of markers:
+//       Circle(x[k], y[k], style.radius, style.colour), style being highlight for the slot
+//       `highlighted` and marker for every other;
+//   if sides is not empty: SetDrawWidth(side_width), then for each side:
+//       Line(x[from], y[from], x[to], y[to], side_colour).
+struct SectionStrokes {
+    const float* x = nullptr;
+    const float* y = nullptr;
+    std::span<const uint8_t> markers;
+    int highlighted = -1;  // a slot, or -1 for none
+    int16_t marker_width = 3;
+    MarkerStyle marker{1, kRed}, highlight{2, kBlue};
+    std::span<const SideSlots> sides;
+    int16_t side_width = 1;
+    Colour side_colour = kBlack;
+};
+
 // The picture box of the plan view: pixel scale, origin at the top left, y downwards.
 class SurfaceControl {
   public:
@@ -59,6 +91,8 @@ class SurfaceControl {
     // The outline of a circle, not filled.
     virtual void Circle(float x, float y, float radius, Colour colour) = 0;
     virtual void Line(float x1, float y1, float x2, float y2, Colour colour) = 0;
+    // A section's markers and sides at once; by default the calls SectionStrokes lists.
+    virtual void DrawSection(const SectionStrokes& strokes);
     // The drawing area in pixels (inside any border).
     virtual float ScaleWidth() const = 0;
     virtual float ScaleHeight() const = 0;

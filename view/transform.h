@@ -34,6 +34,15 @@ struct SurfacePoint {
 // position cannot be drawn.
 std::optional<SurfacePoint> WorldToSurface(float x, float y, const ViewFrame& frame);
 
+// The surface positions of a section's point slots, each as WorldToSurface gives it, in one
+// loop that the compiler vectorises; drawable[k] is 0 where WorldToSurface gives nothing.
+struct PlacedSlots {
+    float x[kMaxPoints];
+    float y[kMaxPoints];
+    uint8_t drawable[kMaxPoints];
+};
+void PlaceSlots(const PointRec* points, int count, const ViewFrame& frame, PlacedSlots* out);
+
 struct WorldPoint {
     float x;
     float y;

@@ -147,13 +147,26 @@ TEST_F(DrawAirfieldTest, MarksThePointOfTheCurrentRowAndDrawsMarkersBeforeOutlin
     EXPECT_EQ(d[6], (Primitive{Primitive::Line, 374, 312, 312, 312, kBlack, 1}));
 }
 
-TEST_F(DrawAirfieldTest, ReadsTheSurfaceSizeAtEveryTransform) {
-    field->numsections = 1;
-    AddPoint(0, 0, 0);
-    AddPoint(0, 10, 10);
-    AddElement(0, 0, 1, 0);
+// The size is read for each section as it is drawn, not kept from an earlier redraw: a surface
+// of 500 x 400 puts x = 3000 at 312 + 250 = 562 and y = 3000 at 312 - 200 = 112.
+TEST_F(DrawAirfieldTest, ReadsTheSurfaceSizeForEachSectionDrawn) {
+    field->numsections = 2;
+    AddPoint(0, 3000, 3000);
+    AddPoint(1, 3000, 3000);
     DrawAirfield(*field, state, 0, view);
-    EXPECT_EQ(view.surface.scale_reads, 2 + 3);
+    ASSERT_EQ(view.surface.drawn.size(), 1u);
+    EXPECT_EQ(view.surface.drawn[0].a, 624);
+    EXPECT_EQ(view.surface.drawn[0].b, 0);
+    const int reads = view.surface.scale_reads;
+    EXPECT_GE(reads, 1);
+
+    view.surface.width = 500;
+    view.surface.height = 400;
+    DrawAirfield(*field, state, -1, view);
+    ASSERT_EQ(view.surface.drawn.size(), 2u);
+    for (const Primitive& p : view.surface.drawn)
+        EXPECT_EQ(p, (Primitive{Primitive::Circle, 562, 112, 1, 0, kRed, 3}));
+    EXPECT_GE(view.surface.scale_reads - reads, 2);
 }
 
 TEST_F(DrawAirfieldTest, WithoutShowPointsListsAndOutlinesButNoMarkers) {
