@@ -251,13 +251,11 @@ inline void PutThinRun(uint32_t* bits, ptrdiff_t stride, const Run& run, uint32_
 PixelBox Union(const PixelBox& a, const PixelBox& b) {
     if (a.Empty()) return b;
     if (b.Empty()) return a;
-    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1),
-            std::max(a.y1, b.y1)};
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
 
 PixelBox Intersect(const PixelBox& a, const PixelBox& b) {
-    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1),
-            std::min(a.y1, b.y1)};
+    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
 }
 
 }  // namespace
@@ -349,7 +347,9 @@ void Raster::Inked(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
 
 PixelBox Raster::TakeInk() {
     if (ink_x0_ > ink_x1_ || ink_y0_ > ink_y1_) return {};
-    auto clamp = [](int64_t v, int size) { return static_cast<int>(std::clamp<int64_t>(v, 0, size - 1)); };
+    auto clamp = [](int64_t v, int size) {
+        return static_cast<int>(std::clamp<int64_t>(v, 0, size - 1));
+    };
     PixelBox box;
     if (ink_x1_ >= 0 && ink_y1_ >= 0 && ink_x0_ < width_ && ink_y0_ < height_) {
         box = {clamp(ink_x0_, width_), clamp(ink_y0_, height_), clamp(ink_x1_, width_),
@@ -446,7 +446,8 @@ void Raster::Circle(float x, float y, float radius, Colour colour) {
     if (x1 < 0 || y1 < 0 || x0 >= width_ || y0 >= height_ || x0 > x1 || y0 > y1) return;
     const uint32_t word = PixelWord(colour);
     if (reach <= kMaxStampReach) {
-        const int phase_x = static_cast<int>(ring->hx & 1), phase_y = static_cast<int>(ring->hy & 1);
+        const int phase_x = static_cast<int>(ring->hx & 1),
+                  phase_y = static_cast<int>(ring->hy & 1);
         PutStamp(FindStamp(ring->hi4, ring->lo4, phase_x, phase_y), ring->hx >> 1, ring->hy >> 1,
                  word);
     } else {
@@ -534,8 +535,8 @@ void Raster::PutFarLine(double ax, double ay, double bx, double by, int pen, uin
     mpz_fdiv_qr(offset.get_mpz_t(), err.get_mpz_t(), num.get_mpz_t(), two_major.get_mpz_t());
     mpz_class b = b0 + step * offset;
 
-    const Stamp* tip = pen == 1 ? nullptr : &FindStamp(U128(pen) * U128(pen), 0, pen % 2 == 0,
-                                                       pen % 2 == 0);
+    const Stamp* tip =
+        pen == 1 ? nullptr : &FindStamp(U128(pen) * U128(pen), 0, pen % 2 == 0, pen % 2 == 0);
     for (auto ai = static_cast<int64_t>(a.get_si()); ai <= amax && a <= a_end; ++ai, ++a) {
         if (step > 0 && b > bmax) break;
         if (step < 0 && b < bmin) break;
@@ -600,7 +601,8 @@ void Raster::DrawSection(const SectionStrokes& s) {
             const int which = k == s.highlighted ? 1 : 0;
             const Stamp* stamp = &stamps[which];
             int64_t cx = 0, cy = 0;
-            if (stamped[which] && whole_inside(s.x[k], stamp->reach, width_ - 1 - stamp->reach, &cx) &&
+            if (stamped[which] &&
+                whole_inside(s.x[k], stamp->reach, width_ - 1 - stamp->reach, &cx) &&
                 whole_inside(s.y[k], stamp->reach, height_ - 1 - stamp->reach, &cy)) {
                 const uint32_t word = PixelWord(styles[which]->colour);
                 uint32_t* const base = words_.data() + cy * width_ + cx;

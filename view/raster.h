@@ -86,9 +86,9 @@ class Raster {
     int width_ = 0, height_ = 0;
     double scale_ = 1.0;
     int16_t draw_width_ = 1;
-    int line_pen_ = 1;  // the pen of lines in device pixels
-    PixelBox inked_;    // may differ from the background
-    PixelBox changed_;  // changed since the last TakeChanged
+    int line_pen_ = 1;                           // the pen of lines in device pixels
+    PixelBox inked_;                             // may differ from the background
+    PixelBox changed_;                           // changed since the last TakeChanged
     int64_t ink_x0_, ink_y0_, ink_x1_, ink_y1_;  // drawn since the last Cls or TakeChanged
     std::vector<Stamp> stamps_;
     size_t last_stamp_ = 0;
