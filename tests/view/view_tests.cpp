@@ -33,6 +33,13 @@ TEST_P(WorldToSurfaceTest, RoundsHalvesToEven) {
     ASSERT_TRUE(p.has_value());
     EXPECT_EQ(p->x, c.sx);
     EXPECT_EQ(p->y, c.sy);
+    // The plan view places a section's slots all at once, by the same rule.
+    PointRec points[2] = {{}, {c.x, c.y, 0, 0, 0}};
+    PlacedSlots placed;
+    PlaceSlots(points, 2, c.frame, &placed);
+    EXPECT_TRUE(placed.drawable[1]);
+    EXPECT_EQ(placed.x[1], c.sx);
+    EXPECT_EQ(placed.y[1], c.sy);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WorldToSurfaceTest,
@@ -45,7 +52,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, WorldToSurfaceTest,
                              TransformCase{3000, 0, {3000, 310, 310, 621, 621}, 620, 310},
                              TransformCase{100, -50, {500, 0, 0, 625, 625}, 62, 31},
                              // Negative zoom mirrors the view.
-                             TransformCase{1000, 1000, {-1000, 312, 312, 625, 625}, 0, 624}));
+                             TransformCase{1000, 1000, {-1000, 312, 312, 625, 625}, 0, 624},
+                             // Double, not float: 4.8 / 3000 * 312.5 is just above 0.5 in
+                             // double, exactly 0.5 in float (which would give 312 and 312).
+                             TransformCase{4.8f, 4.8f, {3000, 312, 312, 625, 625}, 313, 311},
+                             // Width for x, height for y: on a surface of 625 x 400 (or 800 x
+                             // 500) a swap would give 512 (or 75, 62.5).
+                             TransformCase{3000, 3000, {3000, 312, 200, 625, 400}, 624, 0},
+                             TransformCase{-1500, 1500, {3000, 100, 300, 800, 500}, -100, 175}));
 
 TEST(WorldToSurface, GivesNothingWhereThePositionCannotBeDrawn) {
     const float inf = std::numeric_limits<float>::infinity();
@@ -64,6 +78,14 @@ TEST(SurfaceToWorld, InvertsTheTransform) {
     EXPECT_FLOAT_EQ(w.y, 2990.4f);
     // Evaluated in double and rounded once: (400 - 312) / 312.5 * 3000 = 844.8.
     EXPECT_EQ(SurfaceToWorld(400, 312, {3000, 312, 312, 625, 625}).x, 844.8f);
+    // Columns where the same formula in float lands a float away (-2985.59985 for column 1).
+    EXPECT_EQ(SurfaceToWorld(1, 312, {3000, 312, 312, 625, 625}).x, -2985.6f);
+    EXPECT_EQ(SurfaceToWorld(8, 312, {3000, 312, 312, 625, 625}).x, -2918.4f);
+    EXPECT_EQ(SurfaceToWorld(312, 10, {3000, 312, 312, 625, 625}).y, 2899.2f);
+    // Width for x, height for y: on 625 x 400 a swap would give 960 for y.
+    const WorldPoint w2 = SurfaceToWorld(400, 100, {3000, 312, 200, 625, 400});
+    EXPECT_EQ(w2.x, 844.8f);
+    EXPECT_EQ(w2.y, 1500);
 }
 
 TEST(CentreOrigin, HalvesGoToTheEvenNeighbour) {
@@ -249,6 +271,17 @@ TEST_F(DrawAirfieldTest, AllSectionsDrawsEverySectionInOrderWithoutSelection) {
     EXPECT_EQ(view.texture, "untouched");
     EXPECT_EQ(view.pointcount, "untouched");
     EXPECT_EQ(view.elementcount, "untouched");
+}
+
+TEST_F(DrawAirfieldTest, AllSectionsWithoutShowPointsDrawsOutlinesButNoMarkers) {
+    field->numsections = 2;
+    AddPoint(0, 0, 0);
+    AddPoint(1, 300, 0);
+    AddElement(1, 0, 0, 0);
+    view.showpoints = false;
+    DrawAirfield(*field, state, -1, view);
+    EXPECT_TRUE(view.surface.circles().empty());
+    EXPECT_EQ(view.surface.lines().size(), 3u);
 }
 
 TEST_F(DrawAirfieldTest, AllSectionsWithNoSectionsOnlyClears) {
