@@ -111,8 +111,10 @@ void BenchEnv::Restore() {
     window->state.dragpt = window->state.dragpt2 = -1;
     window->airfield = *field;
     window->DrawAirfield(window->state.currsec);
-    *qt_way_field = *field;
-    ostrane::DrawAirfield(*qt_way_field, qt_way_state, 0, *qt_way);
+    for (QtWay* q : {&draft, &competent}) {
+        *q->field = *field;
+        ostrane::DrawAirfield(*q->field, q->state, 0, *q->window);
+    }
     Settle();
 }
 
@@ -174,15 +176,18 @@ int main(int argc, char** argv) {
     benchmark::AddCustomContext("file_bytes", std::to_string(bench_env.file.size()));
     benchmark::AddCustomContext("vmrss_kib_after_full_load", std::to_string(ResidentKib()));
 
-    // The Qt way beside it, in the view a load opens with.
-    bench_env.qt_way = std::make_unique<QtWayWindow>();
-    bench_env.qt_way->show();
-    if (!QTest::qWaitForWindowExposed(bench_env.qt_way.get())) {
-        std::fprintf(stderr, "the Qt way's window did not show\n");
-        return 2;
+    // The Qt ways beside it, in the view a load opens with.
+    for (bool competent : {false, true}) {
+        BenchEnv::QtWay& q = competent ? bench_env.competent : bench_env.draft;
+        q.window = std::make_unique<QtWayWindow>(competent);
+        q.window->show();
+        if (!QTest::qWaitForWindowExposed(q.window.get())) {
+            std::fprintf(stderr, "the Qt way's window did not show\n");
+            return 2;
+        }
+        q.field = std::make_unique<Airfield>(*bench_env.field);
+        q.state = window.state;
     }
-    bench_env.qt_way_field = std::make_unique<Airfield>(*bench_env.field);
-    bench_env.qt_way_state = window.state;
     bench_env.Restore();
 
     benchmark::Initialize(&count, args.data());

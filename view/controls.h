@@ -70,6 +70,7 @@ struct SideSlots {
 struct SectionStrokes {
     const float* x = nullptr;
     const float* y = nullptr;
+    int numslots = 0;  // entries in x and y, at most 256; every slot named lies below it
     std::span<const uint8_t> markers;
     int highlighted = -1;  // a slot, or -1 for none
     int16_t marker_width = 3;

@@ -47,6 +47,7 @@ class SectionPicture {
         SectionStrokes strokes;
         strokes.x = at_.x;
         strokes.y = at_.y;
+        strokes.numslots = kMaxPoints;
         strokes.markers = {markers_, static_cast<size_t>(nmarkers_)};
         strokes.highlighted = highlighted_;
         strokes.marker_width = 3;

@@ -248,6 +248,45 @@ inline void PutThinRun(uint32_t* bits, ptrdiff_t stride, const Run& run, uint32_
     }
 }
 
+// Lines with at most this many steps along their major axis are walked by PutInsideLine.
+constexpr int64_t kMaxInsideSteps = 65536;
+// Lines inside the picture that reach at most this far each way, most sides of a plan view,
+// take their pixels' offsets from a table made once for the picture's stride.
+constexpr int kShortReach = 15;
+constexpr int kShortSide = 2 * kShortReach + 1;
+constexpr int kShortMaxPixels = kShortReach + 1;
+
+// The pixels of a thin line whose ends both lie inside the picture, with at most
+// kMaxInsideSteps steps: the walk's pixels, each found from its own step k as floor(k m / M + 1/2)
+// in 40-bit fixed point, so that no pixel waits for the one before. The slope m / M comes from one
+// floating-point division, within 5 units of the 40th bit; with 2^-19 added, the error over at most
+// 2^16 steps stays between 0 and the gap of at least 1 / (2 M) to the next whole number, so every
+// pixel is the one the walk's error term gives. `store` gets each pixel's offset from the end
+// (0, 0); the other end is (dx, dy).
+template <class Store>
+inline void WalkInside(ptrdiff_t stride, int64_t dx, int64_t dy, Store store) {
+    ptrdiff_t first = 0;
+    const bool x_major = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
+    if (x_major ? dx < 0 : dy < 0) {
+        first = dy * stride + dx;
+        dx = -dx;
+        dy = -dy;
+    }
+    const int64_t major = x_major ? dx : dy, minor = x_major ? dy : dx;
+    const auto m = static_cast<uint64_t>(minor < 0 ? -minor : minor);
+    const ptrdiff_t major_step = x_major ? 1 : stride;
+    const ptrdiff_t minor_step = (x_major ? stride : 1) * (minor < 0 ? -1 : 1);
+    const uint64_t f =
+        major == 0
+            ? 0
+            : static_cast<uint64_t>(static_cast<double>(m << 40) / static_cast<double>(major));
+    constexpr uint64_t g = (uint64_t{1} << 39) + (uint64_t{1} << 21);
+    for (int64_t k = 0; k <= major; ++k) {
+        const auto q = static_cast<ptrdiff_t>((static_cast<uint64_t>(k) * f + g) >> 40);
+        store(first + k * major_step + q * minor_step);
+    }
+}
+
 PixelBox Union(const PixelBox& a, const PixelBox& b) {
     if (a.Empty()) return b;
     if (b.Empty()) return a;
@@ -480,6 +519,35 @@ void Raster::PutRun(const Run& run, int pen, uint32_t word) {
     }
 }
 
+void Raster::MakeShortLines() {
+    short_stride_ = width_;
+    short_offsets_.assign(kShortSide * kShortSide * kShortMaxPixels, 0);
+    short_counts_.assign(kShortSide * kShortSide, 0);
+    for (int dy = -kShortReach; dy <= kShortReach; ++dy) {
+        for (int dx = -kShortReach; dx <= kShortReach; ++dx) {
+            const int line = (dy + kShortReach) * kShortSide + dx + kShortReach;
+            int32_t* out = &short_offsets_[static_cast<size_t>(line) * kShortMaxPixels];
+            int n = 0;
+            WalkInside(width_, dx, dy, [&](ptrdiff_t at) { out[n++] = static_cast<int32_t>(at); });
+            short_counts_[line] = static_cast<uint8_t>(n);
+        }
+    }
+}
+
+void Raster::PutInsideLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32_t word) {
+    uint32_t* const start = words_.data() + y0 * width_ + x0;
+    const int64_t dx = x1 - x0, dy = y1 - y0;
+    if (dx >= -kShortReach && dx <= kShortReach && dy >= -kShortReach && dy <= kShortReach) {
+        if (short_stride_ != width_) MakeShortLines();
+        const auto line = static_cast<size_t>((dy + kShortReach) * kShortSide + dx + kShortReach);
+        const int32_t* at = &short_offsets_[line * kShortMaxPixels];
+        for (int i = 0, n = short_counts_[line]; i < n; ++i)
+            start[at[i]] = word;
+        return;
+    }
+    WalkInside(width_, dx, dy, [&](ptrdiff_t at) { start[at] = word; });
+}
+
 void Raster::Line(float x1, float y1, float x2, float y2, Colour colour) {
     if (words_.empty() || !Finite(x1, y1, x2, y2)) return;
     const int pen = line_pen_;
@@ -495,6 +563,15 @@ void Raster::Line(float x1, float y1, float x2, float y2, Colour colour) {
         return;
     }
     const int64_t margin = pen == 1 ? 0 : pen / 2 + 1;
+    if (pen == 1 && ax >= 0 && ay >= 0 && bx >= 0 && by >= 0 && ax < width_ && bx < width_ &&
+        ay < height_ && by < height_ && std::fabs(ax - bx) <= kMaxInsideSteps &&
+        std::fabs(ay - by) <= kMaxInsideSteps) {
+        const auto x0 = static_cast<int64_t>(ax), y0 = static_cast<int64_t>(ay);
+        const auto x1 = static_cast<int64_t>(bx), y1 = static_cast<int64_t>(by);
+        PutInsideLine(x0, y0, x1, y1, word);
+        Inked(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1));
+        return;
+    }
     Run run;
     if (!ClipRun(static_cast<int64_t>(ax), static_cast<int64_t>(ay), static_cast<int64_t>(bx),
                  static_cast<int64_t>(by), -margin, width_ - 1 + margin, -margin,
@@ -578,43 +655,59 @@ void Raster::DrawSection(const SectionStrokes& s) {
     // One device pixel per surface pixel: markers centred on whole pixels are stamps, and thin
     // sides whose ends lie on whole pixels inside the picture are walked without clipping.
     // Everything else takes the single primitive's path, so the pixels are the same either way.
-    int64_t x0 = INT64_MAX, y0 = INT64_MAX, x1 = INT64_MIN, y1 = INT64_MIN;
-    auto whole_inside = [](float v, int64_t lo, int64_t hi, int64_t* out) {
-        if (!(v >= static_cast<float>(lo) && v <= static_cast<float>(hi))) return false;
-        *out = static_cast<int64_t>(v);
-        return static_cast<float>(*out) == v;
-    };
+    // Copies of the marker stamps (drawing a marker through the general path may renew the
+    // kept ones), with each stamp's pixels as offsets from its anchor's word, and the furthest
+    // a stamp reaches.
+    Stamp stamps[2];
+    bool stamped[2] = {false, false};
+    std::vector<ptrdiff_t> offsets[2];
+    int64_t reach = 0;
+    const MarkerStyle* styles[2] = {&s.marker, &s.highlight};
     if (!s.markers.empty()) {
-        SetDrawWidth(s.marker_width);
-        // Copies: drawing a marker through the general path may renew the kept stamps.
-        Stamp stamps[2];
-        bool stamped[2] = {false, false};
-        const MarkerStyle* styles[2] = {&s.marker, &s.highlight};
         for (int i = 0; i < 2; ++i) {
-            const auto ring = RingOf(0, 0, styles[i]->radius, 1.0, draw_width_);
-            if (ring && ReachOf(ring->hi4) <= kMaxStampReach) {
-                stamps[i] = FindStamp(ring->hi4, ring->lo4, 0, 0);
-                stamped[i] = true;
+            const auto ring = RingOf(0, 0, styles[i]->radius, 1.0, s.marker_width);
+            if (!ring || ReachOf(ring->hi4) > kMaxStampReach) continue;
+            stamps[i] = FindStamp(ring->hi4, ring->lo4, 0, 0);
+            stamped[i] = true;
+            reach = std::max(reach, stamps[i].reach);
+            for (const Stamp::Span& span : stamps[i].spans) {
+                for (int dx = span.x0; dx <= span.x1; ++dx)
+                    offsets[i].push_back(static_cast<ptrdiff_t>(span.dy) * width_ + dx);
             }
         }
+    }
+    // Each slot once: its whole pixel, whether a thin line may start there without clipping,
+    // and whether a stamp fits around it. Written without branches, so that it vectorises.
+    const int slots = std::clamp(s.numslots, 0, 256);
+    int32_t at_x[256], at_y[256];
+    uint8_t thin[256], stampable[256], used[256];
+    const float last_x = static_cast<float>(std::min<int64_t>(width_, kMaxInsideSteps) - 1);
+    const float last_y = static_cast<float>(std::min<int64_t>(height_, kMaxInsideSteps) - 1);
+    const auto r = static_cast<int32_t>(reach);
+    const int32_t stamp_x = width_ - 1 - r, stamp_y = height_ - 1 - r;
+    for (int k = 0; k < slots; ++k) {
+        const float fx = s.x[k], fy = s.y[k];
+        const bool in = fx >= 0 && fx <= last_x && fy >= 0 && fy <= last_y;
+        const int32_t cx = in ? static_cast<int32_t>(fx) : 0;
+        const int32_t cy = in ? static_cast<int32_t>(fy) : 0;
+        const bool ok = in && static_cast<float>(cx) == fx && static_cast<float>(cy) == fy;
+        at_x[k] = cx;
+        at_y[k] = cy;
+        thin[k] = ok;
+        stampable[k] = ok && cx >= r && cy >= r && cx <= stamp_x && cy <= stamp_y;
+        used[k] = 0;
+    }
+    if (!s.markers.empty()) {
+        SetDrawWidth(s.marker_width);
         for (const uint8_t k : s.markers) {
             const int which = k == s.highlighted ? 1 : 0;
-            const Stamp* stamp = &stamps[which];
-            int64_t cx = 0, cy = 0;
-            if (stamped[which] &&
-                whole_inside(s.x[k], stamp->reach, width_ - 1 - stamp->reach, &cx) &&
-                whole_inside(s.y[k], stamp->reach, height_ - 1 - stamp->reach, &cy)) {
+            if (stamped[which] && stampable[k]) {
                 const uint32_t word = PixelWord(styles[which]->colour);
-                uint32_t* const base = words_.data() + cy * width_ + cx;
-                for (const Stamp::Span& span : stamp->spans) {
-                    uint32_t* line = base + static_cast<ptrdiff_t>(span.dy) * width_;
-                    for (int i = span.x0; i <= span.x1; ++i)
-                        line[i] = word;
-                }
-                x0 = std::min(x0, cx - stamp->reach);
-                y0 = std::min(y0, cy - stamp->reach);
-                x1 = std::max(x1, cx + stamp->reach);
-                y1 = std::max(y1, cy + stamp->reach);
+                uint32_t* const base =
+                    words_.data() + static_cast<ptrdiff_t>(at_y[k]) * width_ + at_x[k];
+                for (const ptrdiff_t at : offsets[which])
+                    base[at] = word;
+                used[k] = 1;
             } else {
                 Circle(s.x[k], s.y[k], styles[which]->radius, styles[which]->colour);
             }
@@ -623,26 +716,28 @@ void Raster::DrawSection(const SectionStrokes& s) {
     if (!s.sides.empty()) {
         SetDrawWidth(s.side_width);
         const uint32_t word = PixelWord(s.side_colour);
+        const bool walk = line_pen_ == 1;
         for (const SideSlots& side : s.sides) {
-            const float fx = s.x[side.from], fy = s.y[side.from];
-            const float tx = s.x[side.to], ty = s.y[side.to];
-            int64_t ax, ay, bx, by;
-            if (line_pen_ == 1 && whole_inside(fx, 0, width_ - 1, &ax) &&
-                whole_inside(fy, 0, height_ - 1, &ay) && whole_inside(tx, 0, width_ - 1, &bx) &&
-                whole_inside(ty, 0, height_ - 1, &by)) {
-                Run run;
-                WholeRun(ax, ay, bx, by, &run);
-                PutThinRun(words_.data(), width_, run, word);
-                x0 = std::min({x0, ax, bx});
-                y0 = std::min({y0, ay, by});
-                x1 = std::max({x1, ax, bx});
-                y1 = std::max({y1, ay, by});
+            const uint8_t a = side.from, b = side.to;
+            if (walk && thin[a] && thin[b]) {
+                PutInsideLine(at_x[a], at_y[a], at_x[b], at_y[b], word);
+                used[a] = used[b] = 1;
             } else {
-                Line(fx, fy, tx, ty, s.side_colour);
+                Line(s.x[a], s.y[a], s.x[b], s.y[b], s.side_colour);
             }
         }
     }
-    if (x0 <= x1) Inked(x0, y0, x1, y1);
+    // The box of the slots drawn here, with the stamps' reach around them.
+    int32_t x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
+    for (int k = 0; k < slots; ++k) {
+        const bool u = used[k] != 0;
+        x0 = std::min(x0, u ? at_x[k] : INT32_MAX);
+        y0 = std::min(y0, u ? at_y[k] : INT32_MAX);
+        x1 = std::max(x1, u ? at_x[k] : INT32_MIN);
+        y1 = std::max(y1, u ? at_y[k] : INT32_MIN);
+    }
+    if (x0 <= x1)
+        Inked(int64_t{x0} - reach, int64_t{y0} - reach, int64_t{x1} + reach, int64_t{y1} + reach);
 }
 
 }  // namespace ostrane

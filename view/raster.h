@@ -78,6 +78,10 @@ class Raster {
                  uint32_t word);
     void PutRun(const Run& run, int pen, uint32_t word);
     void PutFarLine(double ax, double ay, double bx, double by, int pen, uint32_t word);
+    // A thin line with both ends inside the picture and at most 2^16 steps.
+    void PutInsideLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32_t word);
+    // The offsets of the pixels of every line shorter than kShortReach each way, at this stride.
+    void MakeShortLines();
     void Inked(int64_t x0, int64_t y0, int64_t x1, int64_t y1);
     PixelBox TakeInk();
 
@@ -92,6 +96,9 @@ class Raster {
     int64_t ink_x0_, ink_y0_, ink_x1_, ink_y1_;  // drawn since the last Cls or TakeChanged
     std::vector<Stamp> stamps_;
     size_t last_stamp_ = 0;
+    std::vector<int32_t> short_offsets_;
+    std::vector<uint8_t> short_counts_;
+    ptrdiff_t short_stride_ = -1;
 };
 
 }  // namespace ostrane

@@ -88,6 +88,7 @@ TEST_F(Surface, ASectionDrawnInOneCallIsShown) {
     SectionStrokes strokes;
     strokes.x = xs;
     strokes.y = ys;
+    strokes.numslots = 4;
     strokes.markers = markers;
     strokes.highlighted = 3;
     strokes.sides = sides;

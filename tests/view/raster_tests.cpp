@@ -613,6 +613,7 @@ TEST(RasterSection, DrawsTheSamePixelsAsTheSingleCalls) {
             SectionStrokes strokes;
             strokes.x = xs;
             strokes.y = ys;
+            strokes.numslots = 256;
             strokes.markers = markers;
             strokes.highlighted = markers.empty() ? -1 : markers[pos.Pick(nm)];
             strokes.marker_width = static_cast<int16_t>(round % 3 == 0 ? 1 + pos.Pick(3) : 3);
