@@ -15,8 +15,7 @@ class SectionPicture {
   public:
     SectionPicture(const SectionRec& sec, const EditorState& st, SurfaceControl& surface)
         : surface_(surface) {
-        PlaceSlots(sec.points.data(), kMaxPoints,
-                   FrameOf(st, surface.ScaleWidth(), surface.ScaleHeight()), &at_);
+        PlaceSlots(sec.points, FrameOf(st, surface.ScaleWidth(), surface.ScaleHeight()), &at_);
     }
 
     // A marker for slot k, where its position can be drawn.
@@ -30,15 +29,19 @@ class SectionPicture {
     // point, and such a triangle has no outline; a side with an end that cannot be drawn is
     // left out.
     void AddOutline(const ElementRec& el) {
-        const int16_t corners[3] = {el.p1, el.p2, el.p3};
-        for (const int16_t c : corners) {
-            if (c < 0 || c >= kMaxPoints) return;
-        }
-        for (int i = 0; i < 3; ++i) {
-            const auto a = static_cast<uint8_t>(corners[i]);
-            const auto b = static_cast<uint8_t>(corners[(i + 1) % 3]);
-            if (at_.drawable[a] && at_.drawable[b]) sides_[nsides_++] = {a, b};
-        }
+        // A negative corner is 32768 or more as an unsigned 16-bit number.
+        const auto a = static_cast<uint16_t>(el.p1), b = static_cast<uint16_t>(el.p2),
+                   c = static_cast<uint16_t>(el.p3);
+        if ((a | b | c) >= kMaxPoints) return;
+        const uint8_t da = at_.drawable[a], db = at_.drawable[b], dc = at_.drawable[c];
+        // Each side is written and then kept or overwritten, without a branch on whether its
+        // ends can be drawn.
+        sides_[nsides_] = {static_cast<uint8_t>(a), static_cast<uint8_t>(b)};
+        nsides_ += da & db;
+        sides_[nsides_] = {static_cast<uint8_t>(b), static_cast<uint8_t>(c)};
+        nsides_ += db & dc;
+        sides_[nsides_] = {static_cast<uint8_t>(c), static_cast<uint8_t>(a)};
+        nsides_ += dc & da;
     }
 
     // Markers red with radius 1 and the selected one blue with radius 2, both with a pen 3

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -287,6 +288,35 @@ inline void WalkInside(ptrdiff_t stride, int64_t dx, int64_t dy, Store store) {
     }
 }
 
+// Short lines of N pixels each from the table of offsets, N stores apiece, unrolled.
+template <int N>
+void PutShortLinesOf(uint32_t* bits, const int32_t* table, const int32_t* start,
+                     const uint16_t* line, const uint16_t* which, int count, uint32_t word) {
+    for (int i = 0; i < count; ++i) {
+        const int k = which[i];
+        uint32_t* const base = bits + start[k];
+        const int32_t* const at = table + static_cast<ptrdiff_t>(line[k]) * kShortMaxPixels;
+#pragma GCC unroll 16
+        for (int p = 0; p < N; ++p)
+            base[at[p]] = word;
+    }
+}
+
+template <int... N>
+void PutShortLinesAny(int n, uint32_t* bits, const int32_t* table, const int32_t* start,
+                      const uint16_t* line, const uint16_t* which, int count, uint32_t word,
+                      std::integer_sequence<int, N...>) {
+    ((n == N + 1 ? PutShortLinesOf<N + 1>(bits, table, start, line, which, count, word) : void()),
+     ...);
+}
+
+void PutShortLines(int n, uint32_t* bits, const int32_t* table, const int32_t* start,
+                   const uint16_t* line, const uint16_t* which, int count, uint32_t word) {
+    if (count == 0) return;
+    PutShortLinesAny(n, bits, table, start, line, which, count, word,
+                     std::make_integer_sequence<int, kShortMaxPixels>());
+}
+
 PixelBox Union(const PixelBox& a, const PixelBox& b) {
     if (a.Empty()) return b;
     if (b.Empty()) return a;
@@ -362,9 +392,13 @@ void Raster::Cls() {
     inked_ = Union(inked_, TakeInk());
     const PixelBox area = Intersect(inked_, {0, 0, width_ - 1, height_ - 1});
     if (!area.Empty()) {
-        for (int row = area.y0; row <= area.y1; ++row) {
-            uint32_t* line = words_.data() + static_cast<ptrdiff_t>(row) * width_;
-            std::fill(line + area.x0, line + area.x1 + 1, background_);
+        // One row filled, the others copied from it: the library's copy is the fastest store.
+        uint32_t* const first = words_.data() + static_cast<ptrdiff_t>(area.y0) * width_ + area.x0;
+        const int n = area.x1 - area.x0 + 1;
+        std::fill(first, first + n, background_);
+        for (int row = area.y0 + 1; row <= area.y1; ++row) {
+            std::memcpy(first + static_cast<ptrdiff_t>(row - area.y0) * width_, first,
+                        static_cast<size_t>(n) * sizeof(uint32_t));
         }
         changed_ = Union(changed_, area);
     }
@@ -674,6 +708,9 @@ void Raster::DrawSection(const SectionStrokes& s) {
                 for (int dx = span.x0; dx <= span.x1; ++dx)
                     offsets[i].push_back(static_cast<ptrdiff_t>(span.dy) * width_ + dx);
             }
+            // Stored eight at a time; the last few store a pixel of the stamp once more.
+            while (!offsets[i].empty() && offsets[i].size() % 8 != 0)
+                offsets[i].push_back(offsets[i].front());
         }
     }
     // Each slot once: its whole pixel, whether a thin line may start there without clipping,
@@ -705,8 +742,12 @@ void Raster::DrawSection(const SectionStrokes& s) {
                 const uint32_t word = PixelWord(styles[which]->colour);
                 uint32_t* const base =
                     words_.data() + static_cast<ptrdiff_t>(at_y[k]) * width_ + at_x[k];
-                for (const ptrdiff_t at : offsets[which])
-                    base[at] = word;
+                const ptrdiff_t* at = offsets[which].data();
+                for (size_t n = offsets[which].size(); n > 0; n -= 8, at += 8) {
+#pragma GCC unroll 8
+                    for (int i = 0; i < 8; ++i)
+                        base[at[i]] = word;
+                }
                 used[k] = 1;
             } else {
                 Circle(s.x[k], s.y[k], styles[which]->radius, styles[which]->colour);
@@ -717,14 +758,47 @@ void Raster::DrawSection(const SectionStrokes& s) {
         SetDrawWidth(s.side_width);
         const uint32_t word = PixelWord(s.side_colour);
         const bool walk = line_pen_ == 1;
+        if (walk && short_stride_ != width_) MakeShortLines();
+        // Every side has the same colour, so the order among them changes no pixel: short sides
+        // inside the picture are put in groups of the same pixel count, each group's stores
+        // then run without a branch to mispredict at the end of every side.
+        int32_t start[3 * 256];
+        uint16_t line[3 * 256];
+        uint8_t pixels[3 * 256];
+        int groups[kShortMaxPixels + 2] = {};
+        int nshort = 0;
         for (const SideSlots& side : s.sides) {
             const uint8_t a = side.from, b = side.to;
-            if (walk && thin[a] && thin[b]) {
-                PutInsideLine(at_x[a], at_y[a], at_x[b], at_y[b], word);
-                used[a] = used[b] = 1;
-            } else {
+            if (!(walk && thin[a] && thin[b])) {
                 Line(s.x[a], s.y[a], s.x[b], s.y[b], s.side_colour);
+                continue;
             }
+            used[a] = used[b] = 1;
+            const int32_t dx = at_x[b] - at_x[a], dy = at_y[b] - at_y[a];
+            if (dx < -kShortReach || dx > kShortReach || dy < -kShortReach || dy > kShortReach ||
+                nshort == 3 * 256) {
+                PutInsideLine(at_x[a], at_y[a], at_x[b], at_y[b], word);
+                continue;
+            }
+            const int l = (dy + kShortReach) * kShortSide + dx + kShortReach;
+            start[nshort] = at_y[a] * width_ + at_x[a];
+            line[nshort] = static_cast<uint16_t>(l);
+            pixels[nshort] = short_counts_[l];
+            ++groups[pixels[nshort] + 1];
+            ++nshort;
+        }
+        for (int n = 1; n <= kShortMaxPixels + 1; ++n)
+            groups[n] += groups[n - 1];
+        uint16_t order[3 * 256];
+        int fill[kShortMaxPixels + 1];
+        std::copy_n(groups, kShortMaxPixels + 1, fill);
+        for (int i = 0; i < nshort; ++i)
+            order[fill[pixels[i]]++] = static_cast<uint16_t>(i);
+        uint32_t* const bits = words_.data();
+        const int32_t* const table = short_offsets_.data();
+        for (int n = 1; n <= kShortMaxPixels; ++n) {
+            PutShortLines(n, bits, table, start, line, order + groups[n], groups[n + 1] - groups[n],
+                          word);
         }
     }
     // The box of the slots drawn here, with the stamps' reach around them.

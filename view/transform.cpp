@@ -8,13 +8,18 @@ namespace ostrane {
 
 namespace {
 
-// A surface coordinate as the drawing receives it, and whether it can be drawn: the value
-// rounds into the signed 32-bit range exactly when it lies in [-2^31 - 1/2, 2^31 - 1/2), and
-// a value that is not finite lies in no range. Without branches, for PlaceSlots' loop.
+// Whether a surface coordinate can be drawn: the value rounds into the signed 32-bit range
+// exactly when it lies in [-2^31 - 1/2, 2^31 - 1/2), and a value that is not finite lies in no
+// range.
+inline bool Drawable(double value) {
+    return (value >= -2147483648.5) & (value < 2147483647.5);
+}
+
+// A surface coordinate as the drawing receives it, and whether it can be drawn. Where it cannot,
+// the coordinate is of no use and may be anything.
 inline bool SurfaceCoordinate(double value, float* at) {
-    const bool ok = value >= -2147483648.5 && value < 2147483647.5;
-    *at = static_cast<float>(ok ? RoundHalfEvenNear(value) : 0.0);
-    return ok;
+    *at = static_cast<float>(RoundHalfEvenNear(value));
+    return Drawable(value);
 }
 
 }  // namespace
@@ -31,20 +36,33 @@ std::optional<SurfacePoint> WorldToSurface(float x, float y, const ViewFrame& f)
     return at;
 }
 
-void PlaceSlots(const PointRec* points, int count, const ViewFrame& f, PlacedSlots* out) {
-    if (f.zoom == 0) {
-        for (int k = 0; k < count; ++k)
-            out->drawable[k] = 0;
-        return;
-    }
-    const double z = f.zoom, half_w = double{f.scalewidth} / 2.0;
-    const double half_h = double{f.scaleheight} / 2.0;
+void PlaceSlots(const std::array<PointRec, kMaxPoints>& points, const ViewFrame& f,
+                PlacedSlots* out) {
+    float* __restrict xs = out->x;
+    float* __restrict ys = out->y;
+    uint8_t* __restrict drawable = out->drawable;
+    const PointRec* __restrict p = points.data();
+    // Zoom 0 (before any load) places nothing; the division is kept out of the loop.
+    const double z = f.zoom == 0 ? 1.0 : f.zoom;
+    const uint8_t any = f.zoom == 0 ? 0 : 1;
+    const double half_w = double{f.scalewidth} / 2.0, half_h = double{f.scaleheight} / 2.0;
     const double xorigin = f.xorigin, yorigin = f.yorigin;
-    for (int k = 0; k < count; ++k) {
-        const bool ok_x = SurfaceCoordinate(double{points[k].x} / z * half_w + xorigin, &out->x[k]);
-        const bool ok_y = SurfaceCoordinate(yorigin - double{points[k].y} / z * half_h, &out->y[k]);
-        out->drawable[k] = static_cast<uint8_t>(ok_x & ok_y);
+    // The coordinates side by side, the transform in a loop that vectorises, then whether each
+    // position can be drawn.
+    float wx[kMaxPoints], wy[kMaxPoints];
+    for (int k = 0; k < kMaxPoints; ++k) {
+        wx[k] = p[k].x;
+        wy[k] = p[k].y;
     }
+    double vx[kMaxPoints], vy[kMaxPoints];
+    for (int k = 0; k < kMaxPoints; ++k) {
+        vx[k] = double{wx[k]} / z * half_w + xorigin;
+        vy[k] = yorigin - double{wy[k]} / z * half_h;
+        xs[k] = static_cast<float>(RoundHalfEvenNear(vx[k]));
+        ys[k] = static_cast<float>(RoundHalfEvenNear(vy[k]));
+    }
+    for (int k = 0; k < kMaxPoints; ++k)
+        drawable[k] = static_cast<uint8_t>(Drawable(vx[k]) & Drawable(vy[k])) & any;
 }
 
 WorldPoint SurfaceToWorld(float sx, float sy, const ViewFrame& f) {

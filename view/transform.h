@@ -1,6 +1,7 @@
 // The one mapping between plan (world) coordinates and surface pixels, and its inverse.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -41,7 +42,8 @@ struct PlacedSlots {
     float y[kMaxPoints];
     uint8_t drawable[kMaxPoints];
 };
-void PlaceSlots(const PointRec* points, int count, const ViewFrame& frame, PlacedSlots* out);
+void PlaceSlots(const std::array<PointRec, kMaxPoints>& points, const ViewFrame& frame,
+                PlacedSlots* out);
 
 struct WorldPoint {
     float x;

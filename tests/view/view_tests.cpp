@@ -34,9 +34,10 @@ TEST_P(WorldToSurfaceTest, RoundsHalvesToEven) {
     EXPECT_EQ(p->x, c.sx);
     EXPECT_EQ(p->y, c.sy);
     // The plan view places a section's slots all at once, by the same rule.
-    PointRec points[2] = {{}, {c.x, c.y, 0, 0, 0}};
+    std::array<PointRec, kMaxPoints> points{};
+    points[1] = {c.x, c.y, 0, 0, 0};
     PlacedSlots placed;
-    PlaceSlots(points, 2, c.frame, &placed);
+    PlaceSlots(points, c.frame, &placed);
     EXPECT_TRUE(placed.drawable[1]);
     EXPECT_EQ(placed.x[1], c.sx);
     EXPECT_EQ(placed.y[1], c.sy);
