@@ -32,6 +32,9 @@ struct BenchEnv {
     };
     QtWay draft, competent;
 
+    // A fresh main window whose open dialog answers with the full airfield's file at once.
+    std::unique_ptr<frm_main> (*make_window)() = nullptr;
+
     // Puts the editor and the Qt way back to the airfield just loaded, section 1 drawn and
     // painted, no drag under way.
     void Restore();

@@ -26,6 +26,7 @@ namespace ostrane::bench {
 namespace {
 
 BenchEnv* env = nullptr;
+std::string full_path;
 
 // The open dialog confirms the one file the benchmark wrote.
 class FixedDialog : public CommonDialog {
@@ -158,8 +159,12 @@ int main(int argc, char** argv) {
         out.write(reinterpret_cast<const char*>(bench_env.file.data()),
                   static_cast<std::streamsize>(bench_env.file.size()));
     }
-    bench_env.window = std::make_unique<frm_main>(std::make_unique<FixedDialog>(path),
-                                                  std::make_unique<FailingMessageBox>());
+    full_path = path;
+    bench_env.make_window = [] {
+        return std::make_unique<frm_main>(std::make_unique<FixedDialog>(full_path),
+                                          std::make_unique<FailingMessageBox>());
+    };
+    bench_env.window = bench_env.make_window();
     frm_main& window = *bench_env.window;
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) {

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QImage>
+#include <QPushButton>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTest>
@@ -51,6 +52,11 @@ SurfacePoint SurfaceOf(const PointRec& p, const EditorState& st, const SurfaceCo
         sec.points[p].y = wp.y;
     }
     ostrane::DrawAirfield(*way.field, st, st.currsec, q);
+    ProcessPending();
+}
+
+[[gnu::noinline]] void FirstLoadStep(frm_main& w) {
+    w.cmd_Load->click();
     ProcessPending();
 }
 
@@ -132,6 +138,36 @@ void BM_DragStep_QtWay(benchmark::State& state) {
 
 void BM_DragStep_Competent(benchmark::State& state) {
     DragStepQtWay(state, Env().competent);
+}
+
+// The first load of the full airfield in a window just shown, as a user's first click on
+// "Load Airfield" with the open dialog answered at once: from the click to the last paint.
+void BM_FirstLoad_Editor(benchmark::State& state) {
+    BenchEnv& e = Env();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<frm_main> w = e.make_window();
+        w->show();
+        if (!QTest::qWaitForWindowExposed(w.get())) {
+            state.SkipWithError("the window did not show");
+            break;
+        }
+        Settle();
+        auto surface = std::make_unique<PaintCounter>(std::initializer_list<QWidget*>{w->pic_airfield});
+        auto grid = std::make_unique<PaintCounter>(
+            std::initializer_list<QWidget*>{w->flx_points->viewport()});
+        state.ResumeTiming();
+        FirstLoadStep(*w);
+        state.PauseTiming();
+        if (w->airfield.numsections != kMaxSections || surface->count == 0 || grid->count == 0) {
+            state.SkipWithError("the load was not shown");
+        }
+        surface.reset();
+        grid.reset();
+        w.reset();
+        Settle();
+        state.ResumeTiming();
+    }
 }
 
 void BM_SingleRedraw_Editor(benchmark::State& state) {
@@ -476,6 +512,7 @@ void BM_FormatCells_Bare(benchmark::State& state) {
     BENCHMARK(fn)->Name(name)->UseRealTime()->Unit(benchmark::kMicrosecond)
 
 OSTRANE_CASE(BM_DragStep_Editor, "drag_step/editor");
+OSTRANE_CASE(BM_FirstLoad_Editor, "first_load/editor")->Iterations(9);
 OSTRANE_CASE(BM_DragStep_QtWay, "drag_step/qt_way");
 OSTRANE_CASE(BM_DragStep_Competent, "drag_step/competent");
 OSTRANE_CASE(BM_SingleRedraw_Editor, "single_redraw/editor");

@@ -10,6 +10,8 @@
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <climits>
+#include <utility>
 #include <cmath>
 #include <vector>
 
@@ -87,15 +89,17 @@ class GridTextModel : public QAbstractTableModel {
     const std::string& Text(int row, int col) const { return cells_[Index(row, col)]; }
 
     // Stores the text and tells the view about the one cell, only when the text changed: a
-    // refill that changes one row then repaints that row alone. True when it changed.
+    // refill that changes one row then repaints that row alone. True when it changed. Header
+    // texts changed during one refill (all 256 of the fixed column when the rows grow) are told
+    // to the view once, in one change, when the refill is done.
     bool SetText(int row, int col, std::string_view text) {
         std::string& cell = cells_[Index(row, col)];
         if (SameText(cell, text)) return false;
         cell.assign(text);
         if (row == 0 && col > 0) {
-            emit headerDataChanged(Qt::Horizontal, col - 1, col - 1);
+            HeaderChanged(Qt::Horizontal, col - 1);
         } else if (col == 0 && row > 0) {
-            emit headerDataChanged(Qt::Vertical, row - 1, row - 1);
+            HeaderChanged(Qt::Vertical, row - 1);
         } else if (row > 0) {
             const QModelIndex at = index(row - 1, col - 1);
             emit dataChanged(at, at, {Qt::DisplayRole});
@@ -157,6 +161,26 @@ class GridTextModel : public QAbstractTableModel {
     }
 
   private:
+    void HeaderChanged(Qt::Orientation orientation, int section) {
+        HeaderRange& r = orientation == Qt::Horizontal ? top_changed_ : side_changed_;
+        r.first = std::min(r.first, section);
+        r.last = std::max(r.last, section);
+        if (header_pending_) return;
+        header_pending_ = true;
+        QMetaObject::invokeMethod(this, &GridTextModel::TellHeaders, Qt::QueuedConnection);
+    }
+
+    void TellHeaders() {
+        header_pending_ = false;
+        for (auto [orientation, range] : {std::pair{Qt::Horizontal, &top_changed_},
+                                          std::pair{Qt::Vertical, &side_changed_}}) {
+            const int count = orientation == Qt::Horizontal ? cols_ - 1 : rows_ - 1;
+            const int last = std::min(range->last, count - 1);
+            if (range->first <= last) emit headerDataChanged(orientation, range->first, last);
+            *range = HeaderRange{};
+        }
+    }
+
     static QString ToQString(const std::string& text) {
         return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     }
@@ -185,6 +209,12 @@ class GridTextModel : public QAbstractTableModel {
     const QWidget* view_;
     // Nothing is highlighted until the grid says so.
     int top_ = 1, bottom_ = 0, left_ = 1, right_ = 0;
+    // Header sections changed since the view was last told.
+    struct HeaderRange {
+        int first = INT_MAX, last = -1;
+    };
+    HeaderRange top_changed_, side_changed_;
+    bool header_pending_ = false;
 };
 
 ListGrid::ListGrid(int rows, int cols, QWidget* parent)

@@ -93,6 +93,16 @@ void DrawAllSections(const Airfield& af, const EditorState& st, PlanViewControls
     }
 }
 
+// Sets the grid's row count and tells whether the fixed column's numbers must be written: they
+// are each row's index, so they change only with the row count. The window's first, empty data
+// row has no number yet, and the last row's shows whether the rows have theirs.
+bool SetRowsNumbered(GridControl& grid, int rows) {
+    const bool renumber = grid.Rows() != rows ||
+                          (rows > 1 && grid.TextMatrix(rows - 1, 0) != FormatInt(rows - 2).view());
+    grid.SetRows(rows);
+    return renumber;
+}
+
 void DrawSection(const SectionRec& sec, const EditorState& st, PlanViewControls& c) {
     GridControl& points = c.PointsGrid();
     GridControl& elements = c.ElementsGrid();
@@ -101,10 +111,10 @@ void DrawSection(const SectionRec& sec, const EditorState& st, PlanViewControls&
     SectionPicture picture(sec, st, c.Surface());
     const int np = InUse(sec.numpoints, kMaxPoints);
     c.SetPointsText(FormatInt(sec.numpoints).view());
-    points.SetRows(np + 1);
+    const bool number_points = SetRowsNumbered(points, np + 1);
     for (int r = 1; r <= np; ++r) {
         const PointRec& p = sec.points[r - 1];
-        points.SetTextMatrix(r, 0, FormatInt(r - 1).view());
+        if (number_points) points.SetTextMatrix(r, 0, FormatInt(r - 1).view());
         points.SetTextMatrix(r, 1, FormatFloat(p.x).view());
         points.SetTextMatrix(r, 2, FormatFloat(p.y).view());
         points.SetTextMatrix(r, 3, FormatMapValue(p.u).view());
@@ -114,10 +124,10 @@ void DrawSection(const SectionRec& sec, const EditorState& st, PlanViewControls&
 
     const int ne = InUse(sec.numelements, kMaxElements);
     c.SetElementsText(FormatInt(sec.numelements).view());
-    elements.SetRows(ne + 1);
+    const bool number_elements = SetRowsNumbered(elements, ne + 1);
     for (int r = 1; r <= ne; ++r) {
         const ElementRec& el = sec.elements[r - 1];
-        elements.SetTextMatrix(r, 0, FormatInt(r - 1).view());
+        if (number_elements) elements.SetTextMatrix(r, 0, FormatInt(r - 1).view());
         elements.SetTextMatrix(r, 1, FormatInt(el.p1).view());
         elements.SetTextMatrix(r, 2, FormatInt(el.p2).view());
         elements.SetTextMatrix(r, 3, FormatInt(el.p3).view());

@@ -68,6 +68,7 @@ class FakeGrid : public GridControl {
     std::string TextMatrix(int r, int c) const override { return cells_.at(r).at(c); }
     void SetTextMatrix(int r, int c, std::string_view t) override {
         cells_.at(r).at(c) = std::string(t);
+        if (c == 0) ++fixed_writes;
     }
     int Row() const override { return row; }
     void SetRow(int r) override { row = r; }
@@ -82,6 +83,7 @@ class FakeGrid : public GridControl {
 
     int row = 1, rowsel = 1, colsel = 1, toprow = 1;
     bool enabled = true;
+    int fixed_writes = 0;  // texts written to column 0
 
   private:
     int cols_;

@@ -294,6 +294,32 @@ TEST_F(DrawAirfieldTest, AllSectionsWithNoSectionsOnlyClears) {
     EXPECT_EQ(view.texture, "untouched");
 }
 
+// The fixed column's numbers are written when the row count changes, and only then; whatever
+// the counts before, every row shows its index.
+TEST_F(DrawAirfieldTest, TheFixedColumnIsNumberedWhenTheRowCountChanges) {
+    field->numsections = 2;
+    AddPoint(0, 0, 0);  // one point: the window's first, empty row, unnumbered until now
+    for (int k = 0; k < 3; ++k)
+        AddPoint(1, k, 0);
+    AddElement(1, 0, 1, 2);
+    auto numbered = [&](const test::FakeGrid& g) {
+        for (int r = 1; r < g.Rows(); ++r) {
+            if (g.TextMatrix(r, 0) != std::to_string(r - 1)) return false;
+        }
+        return true;
+    };
+    for (int secnum : {0, 1, 1, -1, 1, 0, 0}) {
+        SCOPED_TRACE(secnum);
+        const int before = view.points.fixed_writes;
+        const int rows = view.points.Rows();
+        DrawAirfield(*field, state, secnum, view);
+        EXPECT_TRUE(numbered(view.points));
+        EXPECT_TRUE(numbered(view.elements));
+        const bool same = rows == view.points.Rows() && before > 0;
+        EXPECT_EQ(view.points.fixed_writes - before, same ? 0 : view.points.Rows() - 1);
+    }
+}
+
 TEST_F(DrawAirfieldTest, FullSectionFillsEveryRow) {
     field->numsections = 1;
     for (int k = 0; k < kMaxPoints; ++k)
