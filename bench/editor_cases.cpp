@@ -3,9 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QImage>
-#include <QPushButton>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
@@ -153,7 +153,8 @@ void BM_FirstLoad_Editor(benchmark::State& state) {
             break;
         }
         Settle();
-        auto surface = std::make_unique<PaintCounter>(std::initializer_list<QWidget*>{w->pic_airfield});
+        auto surface =
+            std::make_unique<PaintCounter>(std::initializer_list<QWidget*>{w->pic_airfield});
         auto grid = std::make_unique<PaintCounter>(
             std::initializer_list<QWidget*>{w->flx_points->viewport()});
         state.ResumeTiming();

@@ -11,8 +11,8 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <climits>
-#include <utility>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "twips.h"
@@ -50,6 +50,15 @@ bool SameText(std::string_view a, std::string_view b) {
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return x == y; });
 }
+
+// The fixed column's header. Its width is set, never measured, so its size hint is that width:
+// Qt's own would measure the texts of up to 200 rows each time the rows change, which was the
+// largest part of showing a first load.
+class FixedColumnHeader : public QHeaderView {
+  public:
+    explicit FixedColumnHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {}
+    QSize sizeHint() const override { return {minimumWidth(), defaultSectionSize()}; }
+};
 
 }  // namespace
 
@@ -172,8 +181,8 @@ class GridTextModel : public QAbstractTableModel {
 
     void TellHeaders() {
         header_pending_ = false;
-        for (auto [orientation, range] : {std::pair{Qt::Horizontal, &top_changed_},
-                                          std::pair{Qt::Vertical, &side_changed_}}) {
+        for (auto [orientation, range] :
+             {std::pair{Qt::Horizontal, &top_changed_}, std::pair{Qt::Vertical, &side_changed_}}) {
             const int count = orientation == Qt::Horizontal ? cols_ - 1 : rows_ - 1;
             const int last = std::min(range->last, count - 1);
             if (range->first <= last) emit headerDataChanged(orientation, range->first, last);
@@ -219,6 +228,7 @@ class GridTextModel : public QAbstractTableModel {
 
 ListGrid::ListGrid(int rows, int cols, QWidget* parent)
     : QTableView(parent), model_(new GridTextModel(rows, cols, this)) {
+    setVerticalHeader(new FixedColumnHeader(this));
     setModel(model_);
     setItemDelegate(new PlainCellDelegate(this));
 
