@@ -20,6 +20,7 @@
 #include "full_airfield.h"
 #include "message_box.h"
 #include "transform.h"
+#include "view_steps.h"
 
 namespace ostrane::bench {
 
@@ -124,6 +125,22 @@ void BenchEnv::Restore() {
 int main(int argc, char** argv) {
     using namespace ostrane;
     using namespace ostrane::bench;
+
+    // --write-full PATH writes the full airfield's file for the end-to-end figures and prints
+    // where, on the plan view after a load, the vertex that the drag cases move lies.
+    if (argc == 3 && std::strcmp(argv[1], "--write-full") == 0) {
+        const auto field = MakeFullAirfield();
+        std::vector<uint8_t> bytes;
+        if (auto error = WriteAirfield(*field, bytes)) return 2;
+        std::ofstream out(argv[2], std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+        const PointRec& p = field->sections[0].points[UpperPoint(8, 4)];
+        const ViewFrame frame{kLoadZoom, CentreOrigin(625), CentreOrigin(625), 625, 625};
+        const SurfacePoint at = *WorldToSurface(p.x, p.y, frame);
+        std::printf("%d %d\n", static_cast<int>(at.x), static_cast<int>(at.y));
+        return out ? 0 : 2;
+    }
 
     std::vector<char*> args(argv, argv + argc);
     static char brief[] = "--benchmark_min_time=0.0005";

@@ -10,10 +10,12 @@ import sys
 
 # (case, row label, draft Qt way case, competent Qt way case, floor cases, floor label, goals)
 # Goals: ("competent", n) the competent Qt way takes at least n times as long; ("floor", n) at
-# most n times the floor.
+# most n times the floor; ("under", us) at most that many microseconds.
 ROWS = [
     ("drag_step/editor", "drag step", "drag_step/qt_way", "drag_step/competent",
      ["bare/image_fill", "bare/format_cells"], "fill + texts", [("competent", 10)]),
+    ("first_load/editor", "first load (window, offscreen)", None, None, [], "",
+     [("under", 5000)]),
     ("single_redraw/editor", "single redraw", None, None,
      ["bare/image_fill", "bare/format_cells"], "fill + texts", []),
     ("single_redraw/plan_view_alone", "  plan view alone", None, None,
@@ -79,9 +81,12 @@ def main():
             if kind == "competent":
                 ok = comp_t / t >= n
                 verdicts.append(f"competent >= {n}x {'met' if ok else 'MISSED'}")
-            else:
+            elif kind == "floor":
                 ok = t / floor_t <= n
                 verdicts.append(f"floor <= {n}x {'met' if ok else 'MISSED'}")
+            else:
+                ok = t <= n
+                verdicts.append(f"<= {show(n)} {'met' if ok else 'MISSED'}")
             all_met = all_met and ok
         lines.append((label, show(t), show(draft_t) if draft else "-",
                       f"{draft_t / t:.1f}x" if draft else "-",
