@@ -6,6 +6,7 @@ the floor, the goals, and the resident memory after a full load.
 Usage: table.py RESULTS.json (Google Benchmark's JSON output, run with repetitions)
 """
 import json
+import re
 import sys
 
 # (case, row label, draft Qt way case, competent Qt way case, floor cases, floor label, goals)
@@ -42,7 +43,7 @@ def medians(results):
     for b in results["benchmarks"]:
         if b.get("run_type") != "aggregate" or b.get("aggregate_name") != "median":
             continue
-        name = b["run_name"].removesuffix("/real_time")
+        name = re.sub(r"/iterations:\d+", "", b["run_name"].removesuffix("/real_time"))
         out[name] = b["real_time"] * scale[b["time_unit"]]
         if b.get("error_occurred"):
             sys.exit(f"{name}: {b.get('error_message')}")

@@ -30,6 +30,7 @@ class RecordingSurface : public SurfaceControl {
     void Cls() override {
         ++cls_count;
         drawn.clear();
+        sections_drawn = 0;
     }
     void SetDrawWidth(int16_t w) override { drawwidth = w; }
     void Circle(float x, float y, float r, Colour c) override {
@@ -38,6 +39,13 @@ class RecordingSurface : public SurfaceControl {
     void Line(float x1, float y1, float x2, float y2, Colour c) override {
         drawn.push_back({Primitive::Line, x1, y1, x2, y2, c, drawwidth});
     }
+    // A batch is counted and taken apart into the calls it stands for, so that what is drawn
+    // can be checked primitive by primitive.
+    void DrawSection(const SectionStrokes& strokes) override {
+        ++sections_drawn;
+        SurfaceControl::DrawSection(strokes);
+    }
+    int sections_drawn = 0;
     float ScaleWidth() const override {
         ++const_cast<RecordingSurface*>(this)->scale_reads;
         return width;

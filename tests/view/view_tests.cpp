@@ -263,6 +263,7 @@ TEST_F(DrawAirfieldTest, AllSectionsDrawsEverySectionInOrderWithoutSelection) {
     DrawAirfield(*field, state, -1, view);
 
     const auto& d = view.surface.drawn;
+    EXPECT_EQ(view.surface.sections_drawn, 2);  // one call for each section
     ASSERT_EQ(d.size(), 1u + 1u + 3u);
     EXPECT_EQ(d[0], (Primitive{Primitive::Circle, 312, 312, 1, 0, kRed, 3}));
     EXPECT_EQ(d[1], (Primitive{Primitive::Circle, 343, 312, 1, 0, kRed, 3}));
