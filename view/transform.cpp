@@ -61,8 +61,10 @@ void PlaceSlots(const std::array<PointRec, kMaxPoints>& points, const ViewFrame&
         xs[k] = static_cast<float>(RoundHalfEvenNear(vx[k]));
         ys[k] = static_cast<float>(RoundHalfEvenNear(vy[k]));
     }
-    for (int k = 0; k < kMaxPoints; ++k)
-        drawable[k] = static_cast<uint8_t>(Drawable(vx[k]) & Drawable(vy[k])) & any;
+    for (int k = 0; k < kMaxPoints; ++k) {
+        const bool ok = Drawable(vx[k]) && Drawable(vy[k]);
+        drawable[k] = static_cast<uint8_t>(ok) & any;
+    }
 }
 
 WorldPoint SurfaceToWorld(float sx, float sy, const ViewFrame& f) {
