@@ -553,6 +553,21 @@ void Raster::PutRun(const Run& run, int pen, uint32_t word) {
     }
 }
 
+bool Raster::SeenBefore(uint64_t key) {
+    constexpr size_t kSize = 4096;  // twice the most a section draws: 768 sides, 256 markers
+    const size_t mask = kSize - 1;
+    size_t at = static_cast<size_t>((key * 0x9E3779B97F4A7C15u) >> 52) & mask;
+    for (;;) {
+        Seen& e = seen_[at];
+        if (e.mark != seen_mark_) {
+            e = {key, seen_mark_};
+            return false;
+        }
+        if (e.key == key) return true;
+        at = (at + 1) & mask;
+    }
+}
+
 void Raster::MakeShortLines() {
     short_stride_ = width_;
     short_offsets_.assign(kShortSide * kShortSide * kShortMaxPixels, 0);
@@ -713,6 +728,18 @@ void Raster::DrawSection(const SectionStrokes& s) {
                 offsets[i].push_back(offsets[i].front());
         }
     }
+    // A side drawn again between the same two pixels (triangles share their sides, and the two
+    // faces of a surface lie on top of each other) has the same pixels in the same colour, so
+    // it is stored once; so is a marker on top of an equal one, while every marker has the
+    // same style (with a different one between them, the order would matter).
+    if (seen_.empty()) seen_.assign(4096, Seen{0, 0});
+    if (++seen_mark_ == 0) {
+        std::fill(seen_.begin(), seen_.end(), Seen{0, 0});
+        seen_mark_ = 1;
+    }
+    bool one_style = true;
+    for (const uint8_t k : s.markers)
+        one_style = one_style && k != s.highlighted;
     // Each slot once: its whole pixel, whether a thin line may start there without clipping,
     // and whether a stamp fits around it. Written without branches, so that it vectorises.
     const int slots = std::clamp(s.numslots, 0, 256);
@@ -739,16 +766,17 @@ void Raster::DrawSection(const SectionStrokes& s) {
         for (const uint8_t k : s.markers) {
             const int which = k == s.highlighted ? 1 : 0;
             if (stamped[which] && stampable[k]) {
+                const ptrdiff_t anchor = static_cast<ptrdiff_t>(at_y[k]) * width_ + at_x[k];
+                used[k] = 1;
+                if (one_style && SeenBefore(static_cast<uint64_t>(anchor) << 1 | 1)) continue;
                 const uint32_t word = PixelWord(styles[which]->colour);
-                uint32_t* const base =
-                    words_.data() + static_cast<ptrdiff_t>(at_y[k]) * width_ + at_x[k];
+                uint32_t* const base = words_.data() + anchor;
                 const ptrdiff_t* at = offsets[which].data();
                 for (size_t n = offsets[which].size(); n > 0; n -= 8, at += 8) {
 #pragma GCC unroll 8
                     for (int i = 0; i < 8; ++i)
                         base[at[i]] = word;
                 }
-                used[k] = 1;
             } else {
                 Circle(s.x[k], s.y[k], styles[which]->radius, styles[which]->colour);
             }
@@ -774,6 +802,12 @@ void Raster::DrawSection(const SectionStrokes& s) {
                 continue;
             }
             used[a] = used[b] = 1;
+            const auto from = static_cast<uint64_t>(at_y[a]) * static_cast<uint64_t>(width_) +
+                              static_cast<uint64_t>(at_x[a]);
+            const auto to = static_cast<uint64_t>(at_y[b]) * static_cast<uint64_t>(width_) +
+                            static_cast<uint64_t>(at_x[b]);
+            // Even keys: a side's two ends, whichever comes first (the walk is the same).
+            if (SeenBefore((std::min(from, to) << 32 | std::max(from, to)) << 1)) continue;
             const int32_t dx = at_x[b] - at_x[a], dy = at_y[b] - at_y[a];
             if (dx < -kShortReach || dx > kShortReach || dy < -kShortReach || dy > kShortReach ||
                 nshort == 3 * 256) {

@@ -602,20 +602,39 @@ TEST(RasterSection, DrawsTheSamePixelsAsTheSingleCalls) {
                 xs[k] = near ? static_cast<float>(pos.Pick(kW + 8)) - 4 : pos.Next();
                 ys[k] = near ? static_cast<float>(pos.Pick(kH + 8)) - 4 : pos.Next();
             }
+            // Points on top of each other, as the two faces of a surface have them.
+            for (int k = 128; k < 256; ++k) {
+                if (pos.Pick(2)) {
+                    xs[k] = xs[k - 128];
+                    ys[k] = ys[k - 128];
+                }
+            }
             std::vector<uint8_t> markers;
             std::vector<SideSlots> sides;
             const unsigned nm = pos.Pick(40), ns = pos.Pick(60);
             for (unsigned i = 0; i < nm; ++i)
                 markers.push_back(static_cast<uint8_t>(pos.Pick(256)));
-            for (unsigned i = 0; i < ns; ++i)
-                sides.push_back(
-                    {static_cast<uint8_t>(pos.Pick(256)), static_cast<uint8_t>(pos.Pick(256))});
+            for (unsigned i = 0; i < ns; ++i) {
+                const auto from = static_cast<uint8_t>(pos.Pick(256));
+                const auto to = static_cast<uint8_t>(pos.Pick(256));
+                sides.push_back({from, to});
+                // A side that two triangles share, and the same side of the other face.
+                if (pos.Pick(3) == 0) sides.push_back({to, from});
+                if (pos.Pick(3) == 0) {
+                    sides.push_back(
+                        {static_cast<uint8_t>(from ^ 128), static_cast<uint8_t>(to ^ 128)});
+                }
+            }
             SectionStrokes strokes;
             strokes.x = xs;
             strokes.y = ys;
             strokes.numslots = 256;
             strokes.markers = markers;
-            strokes.highlighted = markers.empty() ? -1 : markers[pos.Pick(nm)];
+            // A highlighted marker among the others, none, or a slot without a marker.
+            const unsigned pick = pos.Pick(3);
+            strokes.highlighted = pick == 0 || markers.empty() ? -1
+                                  : pick == 1                  ? markers[pos.Pick(nm)]
+                                                               : static_cast<int>(pos.Pick(256));
             strokes.marker_width = static_cast<int16_t>(round % 3 == 0 ? 1 + pos.Pick(3) : 3);
             strokes.marker = {round % 4 == 0 ? 0.5f : 1.0f, kRed};
             strokes.highlight = {2, kBlue};
