@@ -686,7 +686,9 @@ void Raster::PutFarLine(double ax, double ay, double bx, double by, int pen, uin
 
 void Raster::DrawSection(const SectionStrokes& s) {
     if (s.markers.empty() && s.sides.empty()) return;
-    if (scale_ != 1.0 || words_.empty()) {
+    // Pictures too large for 32-bit offsets, and densities other than one device pixel per
+    // surface pixel, take the single primitives' path.
+    if (scale_ != 1.0 || words_.empty() || int64_t{width_} * height_ > INT32_MAX) {
         if (!s.markers.empty()) {
             SetDrawWidth(s.marker_width);
             for (const uint8_t k : s.markers) {
@@ -743,7 +745,7 @@ void Raster::DrawSection(const SectionStrokes& s) {
     // Each slot once: its whole pixel, whether a thin line may start there without clipping,
     // and whether a stamp fits around it. Written without branches, so that it vectorises.
     const int slots = std::clamp(s.numslots, 0, 256);
-    int32_t at_x[256], at_y[256];
+    int32_t at_x[256], at_y[256], offset[256];
     uint8_t thin[256], stampable[256], used[256];
     const float last_x = static_cast<float>(std::min<int64_t>(width_, kMaxInsideSteps) - 1);
     const float last_y = static_cast<float>(std::min<int64_t>(height_, kMaxInsideSteps) - 1);
@@ -757,6 +759,7 @@ void Raster::DrawSection(const SectionStrokes& s) {
         const bool ok = in && static_cast<float>(cx) == fx && static_cast<float>(cy) == fy;
         at_x[k] = cx;
         at_y[k] = cy;
+        offset[k] = cy * width_ + cx;
         thin[k] = ok;
         stampable[k] = ok && cx >= r && cy >= r && cx <= stamp_x && cy <= stamp_y;
         used[k] = 0;
@@ -766,7 +769,7 @@ void Raster::DrawSection(const SectionStrokes& s) {
         for (const uint8_t k : s.markers) {
             const int which = k == s.highlighted ? 1 : 0;
             if (stamped[which] && stampable[k]) {
-                const ptrdiff_t anchor = static_cast<ptrdiff_t>(at_y[k]) * width_ + at_x[k];
+                const ptrdiff_t anchor = offset[k];
                 used[k] = 1;
                 if (one_style && SeenBefore(static_cast<uint64_t>(anchor) << 1 | 1)) continue;
                 const uint32_t word = PixelWord(styles[which]->colour);
@@ -802,20 +805,19 @@ void Raster::DrawSection(const SectionStrokes& s) {
                 continue;
             }
             used[a] = used[b] = 1;
-            const auto from = static_cast<uint64_t>(at_y[a]) * static_cast<uint64_t>(width_) +
-                              static_cast<uint64_t>(at_x[a]);
-            const auto to = static_cast<uint64_t>(at_y[b]) * static_cast<uint64_t>(width_) +
-                            static_cast<uint64_t>(at_x[b]);
+            const auto from = static_cast<uint32_t>(offset[a]),
+                       to = static_cast<uint32_t>(offset[b]);
             // Even keys: a side's two ends, whichever comes first (the walk is the same).
-            if (SeenBefore((std::min(from, to) << 32 | std::max(from, to)) << 1)) continue;
+            if (SeenBefore((uint64_t{std::min(from, to)} << 32 | std::max(from, to)) << 1))
+                continue;
             const int32_t dx = at_x[b] - at_x[a], dy = at_y[b] - at_y[a];
-            if (dx < -kShortReach || dx > kShortReach || dy < -kShortReach || dy > kShortReach ||
-                nshort == 3 * 256) {
+            if (static_cast<uint32_t>(dx + kShortReach) > 2 * kShortReach ||
+                static_cast<uint32_t>(dy + kShortReach) > 2 * kShortReach || nshort == 3 * 256) {
                 PutInsideLine(at_x[a], at_y[a], at_x[b], at_y[b], word);
                 continue;
             }
             const int l = (dy + kShortReach) * kShortSide + dx + kShortReach;
-            start[nshort] = at_y[a] * width_ + at_x[a];
+            start[nshort] = offset[a];
             line[nshort] = static_cast<uint16_t>(l);
             pixels[nshort] = short_counts_[l];
             ++groups[pixels[nshort] + 1];
