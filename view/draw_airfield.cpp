@@ -28,20 +28,14 @@ class SectionPicture {
     // The three sides of a triangle. A corner outside the section's 256 point slots names no
     // point, and such a triangle has no outline; a side with an end that cannot be drawn is
     // left out.
-    void AddOutline(const ElementRec& el) {
-        // A negative corner is 32768 or more as an unsigned 16-bit number.
-        const auto a = static_cast<uint16_t>(el.p1), b = static_cast<uint16_t>(el.p2),
-                   c = static_cast<uint16_t>(el.p3);
-        if ((a | b | c) >= kMaxPoints) return;
-        const uint8_t da = at_.drawable[a], db = at_.drawable[b], dc = at_.drawable[c];
-        // Each side is written and then kept or overwritten, without a branch on whether its
-        // ends can be drawn.
-        sides_[nsides_] = {static_cast<uint8_t>(a), static_cast<uint8_t>(b)};
-        nsides_ += da & db;
-        sides_[nsides_] = {static_cast<uint8_t>(b), static_cast<uint8_t>(c)};
-        nsides_ += db & dc;
-        sides_[nsides_] = {static_cast<uint8_t>(c), static_cast<uint8_t>(a)};
-        nsides_ += dc & da;
+    void AddOutline(const ElementRec& el) { nsides_ = AddOutline(el, nsides_); }
+
+    // The outlines of the section's first n triangles.
+    void AddOutlines(const std::array<ElementRec, kMaxElements>& elements, int n) {
+        int nsides = nsides_;  // kept in a register: the byte stores below may alias anything
+        for (int e = 0; e < n; ++e)
+            nsides = AddOutline(elements[e], nsides);
+        nsides_ = nsides;
     }
 
     // Markers red with radius 1 and the selected one blue with radius 2, both with a pen 3
@@ -63,6 +57,25 @@ class SectionPicture {
     }
 
   private:
+    // Adds the sides of one triangle after the first nsides; returns the new count.
+    int AddOutline(const ElementRec& el, int nsides) {
+        // A negative corner is 32768 or more as an unsigned 16-bit number.
+        const auto a = static_cast<uint16_t>(el.p1), b = static_cast<uint16_t>(el.p2),
+                   c = static_cast<uint16_t>(el.p3);
+        if ((a | b | c) >= kMaxPoints) return nsides;
+        const uint8_t da = at_.drawable[a], db = at_.drawable[b], dc = at_.drawable[c];
+        // Each side is written and then kept or overwritten, without a branch on whether its
+        // ends can be drawn.
+        SideSlots* const sides = sides_;
+        sides[nsides] = {static_cast<uint8_t>(a), static_cast<uint8_t>(b)};
+        nsides += da & db;
+        sides[nsides] = {static_cast<uint8_t>(b), static_cast<uint8_t>(c)};
+        nsides += db & dc;
+        sides[nsides] = {static_cast<uint8_t>(c), static_cast<uint8_t>(a)};
+        nsides += dc & da;
+        return nsides;
+    }
+
     SurfaceControl& surface_;
     PlacedSlots at_;
     uint8_t markers_[kMaxPoints];
@@ -87,8 +100,7 @@ void DrawAllSections(const Airfield& af, const EditorState& st, PlanViewControls
             for (int k = 0; k < InUse(sec.numpoints, kMaxPoints); ++k)
                 picture.AddMarker(k, false);
         }
-        for (int e = 0; e < InUse(sec.numelements, kMaxElements); ++e)
-            picture.AddOutline(sec.elements[e]);
+        picture.AddOutlines(sec.elements, InUse(sec.numelements, kMaxElements));
         picture.Draw();
     }
 }

@@ -553,18 +553,20 @@ void Raster::PutRun(const Run& run, int pen, uint32_t word) {
     }
 }
 
-bool Raster::SeenBefore(uint64_t key) {
-    constexpr size_t kSize = 4096;  // twice the most a section draws: 768 sides, 256 markers
-    const size_t mask = kSize - 1;
-    size_t at = static_cast<size_t>((key * 0x9E3779B97F4A7C15u) >> 52) & mask;
+// Whether the key was put into the table under this mark before; puts it in if not. The table
+// has room for twice the most one section draws: 768 sides and 256 markers.
+constexpr size_t kSeenSize = 4096;
+
+inline bool SeenBefore(Raster::Seen* table, uint32_t mark, uint64_t key) {
+    size_t at = static_cast<size_t>((key * 0x9E3779B97F4A7C15u) >> 52) & (kSeenSize - 1);
     for (;;) {
-        Seen& e = seen_[at];
-        if (e.mark != seen_mark_) {
-            e = {key, seen_mark_};
+        Raster::Seen& e = table[at];
+        if (e.mark != mark) {
+            e = {key, mark};
             return false;
         }
         if (e.key == key) return true;
-        at = (at + 1) & mask;
+        at = (at + 1) & (kSeenSize - 1);
     }
 }
 
@@ -734,11 +736,16 @@ void Raster::DrawSection(const SectionStrokes& s) {
     // faces of a surface lie on top of each other) has the same pixels in the same colour, so
     // it is stored once; so is a marker on top of an equal one, while every marker has the
     // same style (with a different one between them, the order would matter).
-    if (seen_.empty()) seen_.assign(4096, Seen{0, 0});
+    if (seen_.empty()) seen_.assign(kSeenSize, Seen{0, 0});
     if (++seen_mark_ == 0) {
         std::fill(seen_.begin(), seen_.end(), Seen{0, 0});
         seen_mark_ = 1;
     }
+    // Members in locals: the byte stores below may alias anything, which would reload them.
+    Seen* const seen = seen_.data();
+    const uint32_t mark = seen_mark_;
+    uint32_t* const bits = words_.data();
+    const int32_t width = width_;
     bool one_style = true;
     for (const uint8_t k : s.markers)
         one_style = one_style && k != s.highlighted;
@@ -759,7 +766,7 @@ void Raster::DrawSection(const SectionStrokes& s) {
         const bool ok = in && static_cast<float>(cx) == fx && static_cast<float>(cy) == fy;
         at_x[k] = cx;
         at_y[k] = cy;
-        offset[k] = cy * width_ + cx;
+        offset[k] = cy * width + cx;
         thin[k] = ok;
         stampable[k] = ok && cx >= r && cy >= r && cx <= stamp_x && cy <= stamp_y;
         used[k] = 0;
@@ -771,9 +778,11 @@ void Raster::DrawSection(const SectionStrokes& s) {
             if (stamped[which] && stampable[k]) {
                 const ptrdiff_t anchor = offset[k];
                 used[k] = 1;
-                if (one_style && SeenBefore(static_cast<uint64_t>(anchor) << 1 | 1)) continue;
+                if (one_style && SeenBefore(seen, mark, static_cast<uint64_t>(anchor) << 1 | 1)) {
+                    continue;
+                }
                 const uint32_t word = PixelWord(styles[which]->colour);
-                uint32_t* const base = words_.data() + anchor;
+                uint32_t* const base = bits + anchor;
                 const ptrdiff_t* at = offsets[which].data();
                 for (size_t n = offsets[which].size(); n > 0; n -= 8, at += 8) {
 #pragma GCC unroll 8
@@ -790,6 +799,7 @@ void Raster::DrawSection(const SectionStrokes& s) {
         const uint32_t word = PixelWord(s.side_colour);
         const bool walk = line_pen_ == 1;
         if (walk && short_stride_ != width_) MakeShortLines();
+        const uint8_t* const counts = short_counts_.data();
         // Every side has the same colour, so the order among them changes no pixel: short sides
         // inside the picture are put in groups of the same pixel count, each group's stores
         // then run without a branch to mispredict at the end of every side.
@@ -808,7 +818,8 @@ void Raster::DrawSection(const SectionStrokes& s) {
             const auto from = static_cast<uint32_t>(offset[a]),
                        to = static_cast<uint32_t>(offset[b]);
             // Even keys: a side's two ends, whichever comes first (the walk is the same).
-            if (SeenBefore((uint64_t{std::min(from, to)} << 32 | std::max(from, to)) << 1))
+            if (SeenBefore(seen, mark,
+                           (uint64_t{std::min(from, to)} << 32 | std::max(from, to)) << 1))
                 continue;
             const int32_t dx = at_x[b] - at_x[a], dy = at_y[b] - at_y[a];
             if (static_cast<uint32_t>(dx + kShortReach) > 2 * kShortReach ||
@@ -819,7 +830,7 @@ void Raster::DrawSection(const SectionStrokes& s) {
             const int l = (dy + kShortReach) * kShortSide + dx + kShortReach;
             start[nshort] = offset[a];
             line[nshort] = static_cast<uint16_t>(l);
-            pixels[nshort] = short_counts_[l];
+            pixels[nshort] = counts[l];
             ++groups[pixels[nshort] + 1];
             ++nshort;
         }
@@ -830,7 +841,6 @@ void Raster::DrawSection(const SectionStrokes& s) {
         std::copy_n(groups, kShortMaxPixels + 1, fill);
         for (int i = 0; i < nshort; ++i)
             order[fill[pixels[i]]++] = static_cast<uint16_t>(i);
-        uint32_t* const bits = words_.data();
         const int32_t* const table = short_offsets_.data();
         for (int n = 1; n <= kShortMaxPixels; ++n) {
             PutShortLines(n, bits, table, start, line, order + groups[n], groups[n + 1] - groups[n],

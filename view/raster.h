@@ -69,6 +69,13 @@ class Raster {
     PixelBox TakeChanged();
 
     struct Stamp;
+    // Keys of what one DrawSection has drawn already, to put a shared side or a marker on top
+    // of another once: open addressing, an entry counting as empty unless it has this call's
+    // mark.
+    struct Seen {
+        uint64_t key;
+        uint32_t mark;
+    };
 
   private:
     struct Run;
@@ -96,14 +103,6 @@ class Raster {
     int64_t ink_x0_, ink_y0_, ink_x1_, ink_y1_;  // drawn since the last Cls or TakeChanged
     std::vector<Stamp> stamps_;
     size_t last_stamp_ = 0;
-    // Keys of what one DrawSection has drawn already, to put a shared side or a marker on top
-    // of another once: open addressing, an entry counting as empty unless it has this call's
-    // mark.
-    struct Seen {
-        uint64_t key;
-        uint32_t mark;
-    };
-    bool SeenBefore(uint64_t key);
     std::vector<Seen> seen_;
     uint32_t seen_mark_ = 0;
     std::vector<int32_t> short_offsets_;
