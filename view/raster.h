@@ -9,11 +9,13 @@
 //   radius * scale + pen / 2 from it, both included, no hole when inner <= 0; pen =
 //   max(1, DrawWidth) * scale. A negative or non-finite radius, a non-finite centre, and a
 //   circle whose centre or outer radius lies beyond 2^48 device pixels draw nothing.
-// - A line: both ends taken to the nearest device pixel (halves up) and joined by Bresenham's
-//   walk, both ends included, from the end with the smaller major coordinate; each pixel of the
-//   walk is the centre of a solid pen round(max(1, DrawWidth) * scale) device pixels wide. Ends
-//   anywhere in the float range give exactly the pixels of the whole line that fall inside the
-//   picture; a non-finite end draws nothing.
+// - A line: both ends (x + 1/2) * scale - 1/2 taken to the nearest device pixel (halves up)
+//   and joined by Bresenham's walk, both ends included, from the end with the smaller major
+//   coordinate; each pixel of the walk carries a solid pen round(max(1, DrawWidth) * scale)
+//   device pixels wide, the pixels within half its width of the pen's centre. An even pen's
+//   centre lies on the corner below and right of the walk's pixel, whose ends are then taken
+//   from half a pixel less. Ends anywhere in the float range give exactly the pixels of the
+//   whole line that fall inside the picture; a non-finite end draws nothing.
 // For scales other than powers of two the device positions come from double arithmetic.
 #pragma once
 
