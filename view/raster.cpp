@@ -3,6 +3,7 @@
 #include <gmpxx.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -753,23 +754,30 @@ void Raster::DrawSection(const SectionStrokes& s) {
     // and whether a stamp fits around it. Written without branches, so that it vectorises.
     const int slots = std::clamp(s.numslots, 0, 256);
     int32_t at_x[256], at_y[256], offset[256];
-    uint8_t thin[256], stampable[256], used[256];
+    int32_t thin[256], stampable[256];
+    uint8_t used[256] = {};
     const float last_x = static_cast<float>(std::min<int64_t>(width_, kMaxInsideSteps) - 1);
     const float last_y = static_cast<float>(std::min<int64_t>(height_, kMaxInsideSteps) - 1);
     const auto r = static_cast<int32_t>(reach);
     const int32_t stamp_x = width_ - 1 - r, stamp_y = height_ - 1 - r;
-    for (int k = 0; k < slots; ++k) {
-        const float fx = s.x[k], fy = s.y[k];
-        const bool in = fx >= 0 && fx <= last_x && fy >= 0 && fy <= last_y;
-        const int32_t cx = in ? static_cast<int32_t>(fx) : 0;
-        const int32_t cy = in ? static_cast<int32_t>(fy) : 0;
-        const bool ok = in && static_cast<float>(cx) == fx && static_cast<float>(cy) == fy;
+    float xs[256] = {}, ys[256] = {};
+    std::copy_n(s.x, slots, xs);
+    std::copy_n(s.y, slots, ys);
+    for (int k = 0; k < 256; ++k) {
+        const float fx = xs[k], fy = ys[k];
+        const bool in = (fx >= 0) & (fx <= last_x) & (fy >= 0) & (fy <= last_y) & (k < slots);
+        // A position outside (or not a number) becomes 0 before it is made whole, by masking
+        // its bits: a choice the compiler can make for four slots at once.
+        const uint32_t keep = 0u - static_cast<uint32_t>(in);
+        const float sx = std::bit_cast<float>(std::bit_cast<uint32_t>(fx) & keep);
+        const float sy = std::bit_cast<float>(std::bit_cast<uint32_t>(fy) & keep);
+        const auto cx = static_cast<int32_t>(sx), cy = static_cast<int32_t>(sy);
+        const bool ok = in & (static_cast<float>(cx) == sx) & (static_cast<float>(cy) == sy);
         at_x[k] = cx;
         at_y[k] = cy;
         offset[k] = cy * width + cx;
         thin[k] = ok;
-        stampable[k] = ok && cx >= r && cy >= r && cx <= stamp_x && cy <= stamp_y;
-        used[k] = 0;
+        stampable[k] = ok & (cx >= r) & (cy >= r) & (cx <= stamp_x) & (cy <= stamp_y);
     }
     if (!s.markers.empty()) {
         SetDrawWidth(s.marker_width);
