@@ -280,7 +280,7 @@ class IdleSurface : public SurfaceControl {
     void Circle(float, float, float, Colour) override { ++calls; }
     void Line(float, float, float, float, Colour) override { ++calls; }
     void DrawSection(const SectionStrokes& s) override {
-        calls += static_cast<int64_t>(1 + s.markers.size() + s.sides.size());
+        calls += static_cast<int64_t>(1 + s.markers.size() + 3 * s.triangles.size());
     }
     float ScaleWidth() const override { return 625; }
     float ScaleHeight() const override { return 625; }

@@ -107,16 +107,26 @@ void SpriteSurface::DrawSection(const SectionStrokes& s) {
                            static_cast<int>(s.y[k]) - sprite.height() / 2),
                     sprite);
     }
-    if (!s.sides.empty()) {
+    if (!s.triangles.empty()) {
         lines_.clear();
-        for (const SideSlots& side : s.sides) {
-            lines_.append(QLine(static_cast<int>(s.x[side.from]), static_cast<int>(s.y[side.from]),
-                                static_cast<int>(s.x[side.to]), static_cast<int>(s.y[side.to])));
+        auto add = [&](int a, int b) {
+            if (std::isnan(s.x[a]) || std::isnan(s.x[b])) return;
+            lines_.append(QLine(static_cast<int>(s.x[a]), static_cast<int>(s.y[a]),
+                                static_cast<int>(s.x[b]), static_cast<int>(s.y[b])));
+        };
+        for (const ElementRec& t : s.triangles) {
+            if (t.p1 < 0 || t.p2 < 0 || t.p3 < 0 || t.p1 >= s.numslots || t.p2 >= s.numslots ||
+                t.p3 >= s.numslots) {
+                continue;
+            }
+            add(t.p1, t.p2);
+            add(t.p2, t.p3);
+            add(t.p3, t.p1);
         }
         p.setPen(QPen(ToQColor(s.side_colour), s.side_width));
         p.drawLines(lines_);
     }
-    draw_width_ = s.sides.empty() ? s.marker_width : s.side_width;
+    draw_width_ = s.triangles.empty() ? s.marker_width : s.side_width;
     ScheduleRepaint();
 }
 

@@ -25,17 +25,11 @@ class SectionPicture {
         if (selected) highlighted_ = k;
     }
 
-    // The three sides of a triangle. A corner outside the section's 256 point slots names no
-    // point, and such a triangle has no outline; a side with an end that cannot be drawn is
-    // left out.
-    void AddOutline(const ElementRec& el) { nsides_ = AddOutline(el, nsides_); }
-
-    // The outlines of the section's first n triangles.
-    void AddOutlines(const std::array<ElementRec, kMaxElements>& elements, int n) {
-        int nsides = nsides_;  // kept in a register: the byte stores below may alias anything
-        for (int e = 0; e < n; ++e)
-            nsides = AddOutline(elements[e], nsides);
-        nsides_ = nsides;
+    // The outlines of the section's first n triangles. A corner outside the section's 256
+    // point slots names no point, and such a triangle has no outline; a side with an end that
+    // cannot be drawn is left out.
+    void SetTriangles(const std::array<ElementRec, kMaxElements>& elements, int n) {
+        triangles_ = {elements.data(), static_cast<size_t>(n)};
     }
 
     // Markers red with radius 1 and the selected one blue with radius 2, both with a pen 3
@@ -50,39 +44,19 @@ class SectionPicture {
         strokes.marker_width = 3;
         strokes.marker = {1, kRed};
         strokes.highlight = {2, kBlue};
-        strokes.sides = {sides_, static_cast<size_t>(nsides_)};
+        strokes.triangles = triangles_;
         strokes.side_width = 1;
         strokes.side_colour = kBlack;
         surface_.DrawSection(strokes);
     }
 
   private:
-    // Adds the sides of one triangle after the first nsides; returns the new count.
-    int AddOutline(const ElementRec& el, int nsides) {
-        // A negative corner is 32768 or more as an unsigned 16-bit number.
-        const auto a = static_cast<uint16_t>(el.p1), b = static_cast<uint16_t>(el.p2),
-                   c = static_cast<uint16_t>(el.p3);
-        if ((a | b | c) >= kMaxPoints) return nsides;
-        const uint8_t da = at_.drawable[a], db = at_.drawable[b], dc = at_.drawable[c];
-        // Each side is written and then kept or overwritten, without a branch on whether its
-        // ends can be drawn.
-        SideSlots* const sides = sides_;
-        sides[nsides] = {static_cast<uint8_t>(a), static_cast<uint8_t>(b)};
-        nsides += da & db;
-        sides[nsides] = {static_cast<uint8_t>(b), static_cast<uint8_t>(c)};
-        nsides += db & dc;
-        sides[nsides] = {static_cast<uint8_t>(c), static_cast<uint8_t>(a)};
-        nsides += dc & da;
-        return nsides;
-    }
-
     SurfaceControl& surface_;
     PlacedSlots at_;
     uint8_t markers_[kMaxPoints];
     int nmarkers_ = 0;
     int highlighted_ = -1;
-    SideSlots sides_[3 * kMaxElements];
-    int nsides_ = 0;
+    std::span<const ElementRec> triangles_;
 };
 
 int InUse(int32_t count, int capacity) {
@@ -100,7 +74,7 @@ void DrawAllSections(const Airfield& af, const EditorState& st, PlanViewControls
             for (int k = 0; k < InUse(sec.numpoints, kMaxPoints); ++k)
                 picture.AddMarker(k, false);
         }
-        picture.AddOutlines(sec.elements, InUse(sec.numelements, kMaxElements));
+        picture.SetTriangles(sec.elements, InUse(sec.numelements, kMaxElements));
         picture.Draw();
     }
 }
@@ -143,8 +117,8 @@ void DrawSection(const SectionRec& sec, const EditorState& st, PlanViewControls&
         elements.SetTextMatrix(r, 1, FormatInt(el.p1).view());
         elements.SetTextMatrix(r, 2, FormatInt(el.p2).view());
         elements.SetTextMatrix(r, 3, FormatInt(el.p3).view());
-        picture.AddOutline(el);
     }
+    picture.SetTriangles(sec.elements, ne);
     picture.Draw();
 }
 

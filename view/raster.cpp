@@ -554,15 +554,18 @@ void Raster::PutRun(const Run& run, int pen, uint32_t word) {
     }
 }
 
-// Whether the key was put into the table under this mark before; puts it in if not. The table
-// has room for twice the most one section draws: 768 sides and 256 markers.
+// Whether the key was put into the table under this mark before; puts it in if not, while the
+// table is at most half full (then a key counts as new: drawing it again changes no pixel).
+// A section draws at most 256 markers and 768 sides.
 constexpr size_t kSeenSize = 4096;
 
-inline bool SeenBefore(Raster::Seen* table, uint32_t mark, uint64_t key) {
+inline bool SeenBefore(Raster::Seen* table, uint32_t mark, size_t* filled, uint64_t key) {
     size_t at = static_cast<size_t>((key * 0x9E3779B97F4A7C15u) >> 52) & (kSeenSize - 1);
     for (;;) {
         Raster::Seen& e = table[at];
         if (e.mark != mark) {
+            if (*filled >= kSeenSize / 2) return false;
+            ++*filled;
             e = {key, mark};
             return false;
         }
@@ -688,7 +691,12 @@ void Raster::PutFarLine(double ax, double ay, double bx, double by, int pen, uin
 }
 
 void Raster::DrawSection(const SectionStrokes& s) {
-    if (s.markers.empty() && s.sides.empty()) return;
+    if (s.markers.empty() && s.triangles.empty()) return;
+    const int slots = std::clamp(s.numslots, 0, 256);
+    // A triangle has an outline when its three corners name slots.
+    auto named = [slots](const ElementRec& t) {
+        return t.p1 >= 0 && t.p2 >= 0 && t.p3 >= 0 && t.p1 < slots && t.p2 < slots && t.p3 < slots;
+    };
     // Pictures too large for 32-bit offsets, and densities other than one device pixel per
     // surface pixel, take the single primitives' path.
     if (scale_ != 1.0 || words_.empty() || int64_t{width_} * height_ > INT32_MAX) {
@@ -699,10 +707,14 @@ void Raster::DrawSection(const SectionStrokes& s) {
                 Circle(s.x[k], s.y[k], style.radius, style.colour);
             }
         }
-        if (!s.sides.empty()) {
+        if (!s.triangles.empty()) {
             SetDrawWidth(s.side_width);
-            for (const SideSlots& side : s.sides)
-                Line(s.x[side.from], s.y[side.from], s.x[side.to], s.y[side.to], s.side_colour);
+            for (const ElementRec& t : s.triangles) {
+                if (!named(t)) continue;
+                Line(s.x[t.p1], s.y[t.p1], s.x[t.p2], s.y[t.p2], s.side_colour);
+                Line(s.x[t.p2], s.y[t.p2], s.x[t.p3], s.y[t.p3], s.side_colour);
+                Line(s.x[t.p3], s.y[t.p3], s.x[t.p1], s.y[t.p1], s.side_colour);
+            }
         }
         return;
     }
@@ -745,6 +757,7 @@ void Raster::DrawSection(const SectionStrokes& s) {
     // Members in locals: the byte stores below may alias anything, which would reload them.
     Seen* const seen = seen_.data();
     const uint32_t mark = seen_mark_;
+    size_t filled = 0;
     uint32_t* const bits = words_.data();
     const int32_t width = width_;
     bool one_style = true;
@@ -752,7 +765,6 @@ void Raster::DrawSection(const SectionStrokes& s) {
         one_style = one_style && k != s.highlighted;
     // Each slot once: its whole pixel, whether a thin line may start there without clipping,
     // and whether a stamp fits around it. Written without branches, so that it vectorises.
-    const int slots = std::clamp(s.numslots, 0, 256);
     int32_t at_x[256], at_y[256], offset[256];
     int32_t thin[256], stampable[256];
     uint8_t used[256] = {};
@@ -786,7 +798,8 @@ void Raster::DrawSection(const SectionStrokes& s) {
             if (stamped[which] && stampable[k]) {
                 const ptrdiff_t anchor = offset[k];
                 used[k] = 1;
-                if (one_style && SeenBefore(seen, mark, static_cast<uint64_t>(anchor) << 1 | 1)) {
+                if (one_style &&
+                    SeenBefore(seen, mark, &filled, static_cast<uint64_t>(anchor) << 1 | 1)) {
                     continue;
                 }
                 const uint32_t word = PixelWord(styles[which]->colour);
@@ -802,7 +815,7 @@ void Raster::DrawSection(const SectionStrokes& s) {
             }
         }
     }
-    if (!s.sides.empty()) {
+    if (!s.triangles.empty()) {
         SetDrawWidth(s.side_width);
         const uint32_t word = PixelWord(s.side_colour);
         const bool walk = line_pen_ == 1;
@@ -816,24 +829,24 @@ void Raster::DrawSection(const SectionStrokes& s) {
         uint8_t pixels[3 * 256];
         int groups[kShortMaxPixels + 2] = {};
         int nshort = 0;
-        for (const SideSlots& side : s.sides) {
-            const uint8_t a = side.from, b = side.to;
+        auto side = [&](int a, int b) {
             if (!(walk && thin[a] && thin[b])) {
                 Line(s.x[a], s.y[a], s.x[b], s.y[b], s.side_colour);
-                continue;
+                return;
             }
             used[a] = used[b] = 1;
             const auto from = static_cast<uint32_t>(offset[a]),
                        to = static_cast<uint32_t>(offset[b]);
             // Even keys: a side's two ends, whichever comes first (the walk is the same).
-            if (SeenBefore(seen, mark,
-                           (uint64_t{std::min(from, to)} << 32 | std::max(from, to)) << 1))
-                continue;
+            if (SeenBefore(seen, mark, &filled,
+                           (uint64_t{std::min(from, to)} << 32 | std::max(from, to)) << 1)) {
+                return;
+            }
             const int32_t dx = at_x[b] - at_x[a], dy = at_y[b] - at_y[a];
             if (static_cast<uint32_t>(dx + kShortReach) > 2 * kShortReach ||
                 static_cast<uint32_t>(dy + kShortReach) > 2 * kShortReach || nshort == 3 * 256) {
                 PutInsideLine(at_x[a], at_y[a], at_x[b], at_y[b], word);
-                continue;
+                return;
             }
             const int l = (dy + kShortReach) * kShortSide + dx + kShortReach;
             start[nshort] = offset[a];
@@ -841,6 +854,12 @@ void Raster::DrawSection(const SectionStrokes& s) {
             pixels[nshort] = counts[l];
             ++groups[pixels[nshort] + 1];
             ++nshort;
+        };
+        for (const ElementRec& t : s.triangles) {
+            if (!named(t)) continue;
+            side(t.p1, t.p2);
+            side(t.p2, t.p3);
+            side(t.p3, t.p1);
         }
         for (int n = 1; n <= kShortMaxPixels + 1; ++n)
             groups[n] += groups[n - 1];

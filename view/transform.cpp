@@ -1,6 +1,7 @@
 #include "transform.h"
 
 #include <cmath>
+#include <limits>
 
 #include "numbers.h"
 
@@ -62,8 +63,9 @@ void PlaceSlots(const std::array<PointRec, kMaxPoints>& points, const ViewFrame&
         ys[k] = static_cast<float>(RoundHalfEvenNear(vy[k]));
     }
     for (int k = 0; k < kMaxPoints; ++k) {
-        const bool ok = Drawable(vx[k]) && Drawable(vy[k]);
-        drawable[k] = static_cast<uint8_t>(ok) & any;
+        const bool ok = Drawable(vx[k]) && Drawable(vy[k]) && any;
+        drawable[k] = static_cast<uint8_t>(ok);
+        if (!ok) xs[k] = ys[k] = std::numeric_limits<float>::quiet_NaN();
     }
 }
 

@@ -36,7 +36,8 @@ struct SurfacePoint {
 std::optional<SurfacePoint> WorldToSurface(float x, float y, const ViewFrame& frame);
 
 // The surface positions of a section's point slots, each as WorldToSurface gives it, in one
-// loop that the compiler vectorises; drawable[k] is 0 where WorldToSurface gives nothing.
+// loop that the compiler vectorises; where WorldToSurface gives nothing, drawable[k] is 0 and
+// the position is not a number.
 struct PlacedSlots {
     float x[kMaxPoints];
     float y[kMaxPoints];

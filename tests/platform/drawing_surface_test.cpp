@@ -84,14 +84,14 @@ TEST_F(Surface, ASectionDrawnInOneCallIsShown) {
     const float xs[] = {100, 140, 0, 624};
     const float ys[] = {200, 210, 0, 624};
     const uint8_t markers[] = {0, 3};
-    const SideSlots sides[] = {{0, 1}, {1, 2}};
+    const ElementRec triangles[] = {{0, 1, 2}};
     SectionStrokes strokes;
     strokes.x = xs;
     strokes.y = ys;
     strokes.numslots = 4;
     strokes.markers = markers;
     strokes.highlighted = 3;
-    strokes.sides = sides;
+    strokes.triangles = triangles;
     surface.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&surface));
     surface.DrawSection(strokes);
@@ -100,7 +100,7 @@ TEST_F(Surface, ASectionDrawnInOneCallIsShown) {
     EXPECT_EQ(shown.pixelColor(100, 198), QColor(255, 0, 0));  // marker 0, red, radius 1
     EXPECT_EQ(shown.pixelColor(624, 621), QColor(0, 0, 255));  // marker 3, blue, radius 2
     EXPECT_EQ(shown.pixelColor(120, 205), QColor(0, 0, 0));    // the side from 0 to 1
-    EXPECT_EQ(surface.Pixel(1, 1), kBlack);                    // the side from 1 to 2
+    EXPECT_EQ(surface.Pixel(1, 1), kBlack);                    // the sides from 1 to 2 to 0
     EXPECT_EQ(shown.pixelColor(103, 200), QColor(192, 255, 192));
 }
 

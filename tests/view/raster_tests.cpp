@@ -589,8 +589,8 @@ TEST(RasterAgainstReference, CirclesMatchPixelForPixel) {
 }
 
 // The batched form against the same calls one by one, on pictures of both scales: every pixel
-// and colour, markers and highlight, sides, positions off the picture, far out or between
-// pixels.
+// and colour, markers and highlight, triangles sharing sides and corners naming no slot,
+// positions off the picture, far out, between pixels or not numbers.
 TEST(RasterSection, DrawsTheSamePixelsAsTheSingleCalls) {
     Positions pos(5);
     for (int scale : {1, 2}) {
@@ -609,20 +609,29 @@ TEST(RasterSection, DrawsTheSamePixelsAsTheSingleCalls) {
                     ys[k] = ys[k - 128];
                 }
             }
+            // And some that cannot be drawn.
+            for (int k = 0; k < 256; k += 37)
+                xs[k] = ys[k] = kNaN;
             std::vector<uint8_t> markers;
-            std::vector<SideSlots> sides;
-            const unsigned nm = pos.Pick(40), ns = pos.Pick(60);
+            std::vector<ElementRec> triangles;
+            const unsigned nm = pos.Pick(40), nt = pos.Pick(30);
             for (unsigned i = 0; i < nm; ++i)
                 markers.push_back(static_cast<uint8_t>(pos.Pick(256)));
-            for (unsigned i = 0; i < ns; ++i) {
-                const auto from = static_cast<uint8_t>(pos.Pick(256));
-                const auto to = static_cast<uint8_t>(pos.Pick(256));
-                sides.push_back({from, to});
-                // A side that two triangles share, and the same side of the other face.
-                if (pos.Pick(3) == 0) sides.push_back({to, from});
+            auto corner = [&]() -> int16_t {
+                // Now and then a corner that names no slot.
+                const int c = pos.Pick(20) == 0 ? 240 + static_cast<int>(pos.Pick(30))
+                                                : static_cast<int>(pos.Pick(256));
+                return static_cast<int16_t>(pos.Pick(40) == 0 ? c - 300 : c);
+            };
+            for (unsigned i = 0; i < nt; ++i) {
+                const ElementRec t{corner(), corner(), corner()};
+                triangles.push_back(t);
+                // A triangle sharing a side with it, and the same triangle of the other face.
+                if (pos.Pick(3) == 0) triangles.push_back({t.p2, t.p1, corner()});
                 if (pos.Pick(3) == 0) {
-                    sides.push_back(
-                        {static_cast<uint8_t>(from ^ 128), static_cast<uint8_t>(to ^ 128)});
+                    triangles.push_back({static_cast<int16_t>(t.p1 ^ 128),
+                                         static_cast<int16_t>(t.p2 ^ 128),
+                                         static_cast<int16_t>(t.p3 ^ 128)});
                 }
             }
             SectionStrokes strokes;
@@ -638,7 +647,7 @@ TEST(RasterSection, DrawsTheSamePixelsAsTheSingleCalls) {
             strokes.marker_width = static_cast<int16_t>(round % 3 == 0 ? 1 + pos.Pick(3) : 3);
             strokes.marker = {round % 4 == 0 ? 0.5f : 1.0f, kRed};
             strokes.highlight = {2, kBlue};
-            strokes.sides = sides;
+            strokes.triangles = triangles;
             strokes.side_width = static_cast<int16_t>(round % 5 == 0 ? 2 : 1);
             strokes.side_colour = kBlack;
 
@@ -662,9 +671,15 @@ TEST(RasterSection, DrawsTheSamePixelsAsTheSingleCalls) {
                     k == strokes.highlighted ? strokes.highlight : strokes.marker;
                 single.Circle(xs[k], ys[k], st.radius, st.colour);
             }
-            if (!sides.empty()) single.SetDrawWidth(strokes.side_width);
-            for (SideSlots s : sides)
-                single.Line(xs[s.from], ys[s.from], xs[s.to], ys[s.to], kBlack);
+            if (!triangles.empty()) single.SetDrawWidth(strokes.side_width);
+            for (const ElementRec& t : triangles) {
+                if (t.p1 < 0 || t.p2 < 0 || t.p3 < 0 || t.p1 > 255 || t.p2 > 255 || t.p3 > 255) {
+                    continue;
+                }
+                single.Line(xs[t.p1], ys[t.p1], xs[t.p2], ys[t.p2], kBlack);
+                single.Line(xs[t.p2], ys[t.p2], xs[t.p3], ys[t.p3], kBlack);
+                single.Line(xs[t.p3], ys[t.p3], xs[t.p1], ys[t.p1], kBlack);
+            }
             ASSERT_TRUE(std::equal(batched.Bits(), batched.Bits() + kW * kH * scale * scale,
                                    single.Bits()));
             // The pen width left behind is the one the calls leave.
