@@ -829,7 +829,7 @@ void Raster::DrawSection(const SectionStrokes& s) {
         uint8_t pixels[3 * 256];
         int groups[kShortMaxPixels + 2] = {};
         int nshort = 0;
-        auto side = [&](int a, int b) {
+        auto side = [&](int a, int b) __attribute__((always_inline)) {
             if (!(walk && thin[a] && thin[b])) {
                 Line(s.x[a], s.y[a], s.x[b], s.y[b], s.side_colour);
                 return;
