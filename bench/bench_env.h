@@ -1,5 +1,6 @@
 // What every benchmark case works on: the real main window with the full airfield loaded
-// through its own load command, the straightforward Qt way beside it, and the file's bytes.
+// through its own load command, the Qt way beside it (as a first draft and done competently),
+// and the file's bytes.
 #pragma once
 
 #include <QCoreApplication>
@@ -23,9 +24,16 @@ struct BenchEnv {
     std::unique_ptr<Airfield> field;  // the airfield as made, to restore between cases
     std::vector<uint8_t> file;        // its bytes as a .3dz file
     std::unique_ptr<frm_main> window;
-    std::unique_ptr<QtWayWindow> qt_way;
-    std::unique_ptr<Airfield> qt_way_field;
-    EditorState qt_way_state;
+    // The Qt way as a first draft, and as a competent developer would write it.
+    struct QtWay {
+        std::unique_ptr<QtWayWindow> window;
+        std::unique_ptr<Airfield> field;
+        EditorState state;
+    };
+    QtWay draft, competent;
+
+    // A fresh main window whose open dialog answers with the full airfield's file at once.
+    std::unique_ptr<frm_main> (*make_window)() = nullptr;
 
     // Puts the editor and the Qt way back to the airfield just loaded, section 1 drawn and
     // painted, no drag under way.

@@ -21,12 +21,14 @@
 #include "full_airfield.h"
 #include "message_box.h"
 #include "transform.h"
+#include "view_steps.h"
 
 namespace ostrane::bench {
 
 namespace {
 
 BenchEnv* env = nullptr;
+std::string full_path;
 
 // The open dialog confirms the one file the benchmark wrote.
 class FixedDialog : public CommonDialog {
@@ -112,8 +114,10 @@ void BenchEnv::Restore() {
     window->state.dragpt = window->state.dragpt2 = -1;
     window->airfield = *field;
     window->DrawAirfield(window->state.currsec);
-    *qt_way_field = *field;
-    ostrane::DrawAirfield(*qt_way_field, qt_way_state, 0, *qt_way);
+    for (QtWay* q : {&draft, &competent}) {
+        *q->field = *field;
+        ostrane::DrawAirfield(*q->field, q->state, 0, *q->window);
+    }
     Settle();
 }
 
@@ -122,6 +126,22 @@ void BenchEnv::Restore() {
 int main(int argc, char** argv) {
     using namespace ostrane;
     using namespace ostrane::bench;
+
+    // --write-full PATH writes the full airfield's file for the end-to-end figures and prints
+    // where, on the plan view after a load, the vertex that the drag cases move lies.
+    if (argc == 3 && std::strcmp(argv[1], "--write-full") == 0) {
+        const auto field = MakeFullAirfield();
+        std::vector<uint8_t> bytes;
+        if (auto error = WriteAirfield(*field, bytes)) return 2;
+        std::ofstream out(argv[2], std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+        const PointRec& p = field->sections[0].points[UpperPoint(8, 4)];
+        const ViewFrame frame{kLoadZoom, CentreOrigin(625), CentreOrigin(625), 625, 625};
+        const SurfacePoint at = *WorldToSurface(p.x, p.y, frame);
+        std::printf("%d %d\n", static_cast<int>(at.x), static_cast<int>(at.y));
+        return out ? 0 : 2;
+    }
 
     std::vector<char*> args(argv, argv + argc);
     static char brief[] = "--benchmark_min_time=0.0005";
@@ -158,8 +178,12 @@ int main(int argc, char** argv) {
         out.write(reinterpret_cast<const char*>(bench_env.file.data()),
                   static_cast<std::streamsize>(bench_env.file.size()));
     }
-    bench_env.window = std::make_unique<frm_main>(std::make_unique<FixedDialog>(path),
-                                                  std::make_unique<FailingMessageBox>());
+    full_path = path;
+    bench_env.make_window = [] {
+        return std::make_unique<frm_main>(std::make_unique<FixedDialog>(full_path),
+                                          std::make_unique<FailingMessageBox>());
+    };
+    bench_env.window = bench_env.make_window();
     frm_main& window = *bench_env.window;
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) {
@@ -176,15 +200,18 @@ int main(int argc, char** argv) {
     benchmark::AddCustomContext("file_bytes", std::to_string(bench_env.file.size()));
     benchmark::AddCustomContext("vmrss_kib_after_full_load", std::to_string(ResidentKib()));
 
-    // The Qt way beside it, in the view a load opens with.
-    bench_env.qt_way = std::make_unique<QtWayWindow>();
-    bench_env.qt_way->show();
-    if (!QTest::qWaitForWindowExposed(bench_env.qt_way.get())) {
-        std::fprintf(stderr, "the Qt way's window did not show\n");
-        return 2;
+    // The Qt ways beside it, in the view a load opens with.
+    for (bool competent : {false, true}) {
+        BenchEnv::QtWay& q = competent ? bench_env.competent : bench_env.draft;
+        q.window = std::make_unique<QtWayWindow>(competent);
+        q.window->show();
+        if (!QTest::qWaitForWindowExposed(q.window.get())) {
+            std::fprintf(stderr, "the Qt way's window did not show\n");
+            return 2;
+        }
+        q.field = std::make_unique<Airfield>(*bench_env.field);
+        q.state = window.state;
     }
-    bench_env.qt_way_field = std::make_unique<Airfield>(*bench_env.field);
-    bench_env.qt_way_state = window.state;
     bench_env.Restore();
 
     benchmark::Initialize(&count, args.data());

@@ -3,12 +3,19 @@
 #include <benchmark/benchmark.h>
 
 #include <QImage>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QTest>
+#include <algorithm>
+#include <cmath>
 
 #include "bench_env.h"
 #include "drawing_surface.h"
 #include "full_airfield.h"
 #include "list_grid.h"
 #include "numbers.h"
+#include "raster.h"
 #include "transform.h"
 
 namespace ostrane::bench {
@@ -33,10 +40,10 @@ SurfacePoint SurfaceOf(const PointRec& p, const EditorState& st, const SurfaceCo
     ProcessPending();
 }
 
-[[gnu::noinline]] void QtWayDragStep(BenchEnv& e, QPointF pos) {
-    QtWayWindow& q = *e.qt_way;
-    const EditorState& st = e.qt_way_state;
-    SectionRec& sec = e.qt_way_field->sections[st.currsec];
+[[gnu::noinline]] void QtWayDragStep(BenchEnv::QtWay& way, QPointF pos) {
+    QtWayWindow& q = *way.window;
+    const EditorState& st = way.state;
+    SectionRec& sec = way.field->sections[st.currsec];
     const WorldPoint wp =
         SurfaceToWorld(static_cast<float>(pos.x()), static_cast<float>(pos.y()),
                        FrameOf(st, q.surface->ScaleWidth(), q.surface->ScaleHeight()));
@@ -44,7 +51,12 @@ SurfacePoint SurfaceOf(const PointRec& p, const EditorState& st, const SurfaceCo
         sec.points[p].x = wp.x;
         sec.points[p].y = wp.y;
     }
-    ostrane::DrawAirfield(*e.qt_way_field, st, st.currsec, q);
+    ostrane::DrawAirfield(*way.field, st, st.currsec, q);
+    ProcessPending();
+}
+
+[[gnu::noinline]] void FirstLoadStep(frm_main& w) {
+    w.cmd_Load->click();
     ProcessPending();
 }
 
@@ -53,8 +65,8 @@ SurfacePoint SurfaceOf(const PointRec& p, const EditorState& st, const SurfaceCo
     if (paint) ProcessPending();
 }
 
-[[gnu::noinline]] void QtWayRedrawStep(BenchEnv& e, int secnum) {
-    ostrane::DrawAirfield(*e.qt_way_field, e.qt_way_state, secnum, *e.qt_way);
+[[gnu::noinline]] void QtWayRedrawStep(BenchEnv::QtWay& way, int secnum) {
+    ostrane::DrawAirfield(*way.field, way.state, secnum, *way.window);
     ProcessPending();
 }
 
@@ -98,15 +110,15 @@ void BM_DragStep_Editor(benchmark::State& state) {
     if (grid.count < state.iterations()) state.SkipWithError("the grid did not repaint a move");
 }
 
-// The same drag step done the straightforward way: the handler's work on the model, then the
-// same redraw through QPainter and QTableWidget, painted.
-void BM_DragStep_QtWay(benchmark::State& state) {
+// The same drag step done the Qt way: the handler's work on the model, then the same redraw
+// through QPainter and QTableWidget, painted.
+void DragStepQtWay(benchmark::State& state, BenchEnv::QtWay& way) {
     BenchEnv& e = Env();
     e.Restore();
-    QtWayWindow& q = *e.qt_way;
-    const EditorState& st = e.qt_way_state;
+    QtWayWindow& q = *way.window;
+    const EditorState& st = way.state;
     const SurfacePoint at =
-        SurfaceOf(e.qt_way_field->sections[st.currsec].points[kDragPoint], st, *q.surface);
+        SurfaceOf(way.field->sections[st.currsec].points[kDragPoint], st, *q.surface);
     const QPointF centre(at.x, at.y);
     q.points->SetRow(kDragPoint + 1);
     q.points->SetTopRow(kDragPoint + 1);
@@ -115,9 +127,48 @@ void BM_DragStep_QtWay(benchmark::State& state) {
     PaintCounter grid({q.points->viewport()});
     bool flip = false;
     for (auto _ : state) {
-        QtWayDragStep(e, centre + ((flip = !flip) ? kMoveA : kMoveB));
+        QtWayDragStep(way, centre + ((flip = !flip) ? kMoveA : kMoveB));
     }
     ReportPaints(state, surface, grid, true);
+}
+
+void BM_DragStep_QtWay(benchmark::State& state) {
+    DragStepQtWay(state, Env().draft);
+}
+
+void BM_DragStep_Competent(benchmark::State& state) {
+    DragStepQtWay(state, Env().competent);
+}
+
+// The first load of the full airfield in a window just shown, as a user's first click on
+// "Load Airfield" with the open dialog answered at once: from the click to the last paint.
+void BM_FirstLoad_Editor(benchmark::State& state) {
+    BenchEnv& e = Env();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<frm_main> w = e.make_window();
+        w->show();
+        if (!QTest::qWaitForWindowExposed(w.get())) {
+            state.SkipWithError("the window did not show");
+            break;
+        }
+        Settle();
+        auto surface =
+            std::make_unique<PaintCounter>(std::initializer_list<QWidget*>{w->pic_airfield});
+        auto grid = std::make_unique<PaintCounter>(
+            std::initializer_list<QWidget*>{w->flx_points->viewport()});
+        state.ResumeTiming();
+        FirstLoadStep(*w);
+        state.PauseTiming();
+        if (w->airfield.numsections != kMaxSections || surface->count == 0 || grid->count == 0) {
+            state.SkipWithError("the load was not shown");
+        }
+        surface.reset();
+        grid.reset();
+        w.reset();
+        Settle();
+        state.ResumeTiming();
+    }
 }
 
 void BM_SingleRedraw_Editor(benchmark::State& state) {
@@ -158,18 +209,29 @@ void BM_SingleRedrawPainted_Editor(benchmark::State& state) {
     ReportPaints(state, surface, grid, true);
 }
 
-void BM_SingleRedrawPainted_QtWay(benchmark::State& state) {
+void RedrawPaintedQtWay(benchmark::State& state, BenchEnv::QtWay& way, bool all) {
     BenchEnv& e = Env();
     e.Restore();
-    QtWayWindow& q = *e.qt_way;
+    QtWayWindow& q = *way.window;
+    const int secnum = all ? -1 : way.state.currsec;
+    ostrane::DrawAirfield(*way.field, way.state, secnum, q);
+    Settle();
     PaintCounter surface({q.surface});
     PaintCounter grid({q.points->viewport(), q.elements->viewport()});
-    Nudge nudge(e.qt_way_state);
+    Nudge nudge(way.state);
     for (auto _ : state) {
         nudge.Next();
-        QtWayRedrawStep(e, e.qt_way_state.currsec);
+        QtWayRedrawStep(way, secnum);
     }
     ReportPaints(state, surface, grid, true);
+}
+
+void BM_SingleRedrawPainted_QtWay(benchmark::State& state) {
+    RedrawPaintedQtWay(state, Env().draft, false);
+}
+
+void BM_SingleRedrawPainted_Competent(benchmark::State& state) {
+    RedrawPaintedQtWay(state, Env().competent, false);
 }
 
 void BM_AllSections_Editor(benchmark::State& state) {
@@ -201,19 +263,11 @@ void BM_AllSectionsPainted_Editor(benchmark::State& state) {
 }
 
 void BM_AllSectionsPainted_QtWay(benchmark::State& state) {
-    BenchEnv& e = Env();
-    e.Restore();
-    QtWayWindow& q = *e.qt_way;
-    ostrane::DrawAirfield(*e.qt_way_field, e.qt_way_state, -1, q);
-    Settle();
-    PaintCounter surface({q.surface});
-    PaintCounter grid({q.points->viewport(), q.elements->viewport()});
-    Nudge nudge(e.qt_way_state);
-    for (auto _ : state) {
-        nudge.Next();
-        QtWayRedrawStep(e, -1);
-    }
-    ReportPaints(state, surface, grid, true);
+    RedrawPaintedQtWay(state, Env().draft, true);
+}
+
+void BM_AllSectionsPainted_Competent(benchmark::State& state) {
+    RedrawPaintedQtWay(state, Env().competent, true);
 }
 
 // Controls that take every call and do nothing, so that the plan view's own share of a redraw
@@ -225,6 +279,9 @@ class IdleSurface : public SurfaceControl {
     void SetDrawWidth(int16_t) override { ++calls; }
     void Circle(float, float, float, Colour) override { ++calls; }
     void Line(float, float, float, float, Colour) override { ++calls; }
+    void DrawSection(const SectionStrokes& s) override {
+        calls += static_cast<int64_t>(1 + s.markers.size() + 3 * s.triangles.size());
+    }
     float ScaleWidth() const override { return 625; }
     float ScaleHeight() const override { return 625; }
     bool Enabled() const override { return true; }
@@ -290,6 +347,131 @@ void BM_AllSections_PlanViewAlone(benchmark::State& state) {
     PlanViewAlone(state, -1);
 }
 
+// The floor of the all-sections picture, which no way of drawing it can go below: the picture
+// cleared, then every pixel that the all-sections redraw stores (each marker's 21, each side's
+// walk), in the same order and colours, stored at an offset worked out beforehand, and the
+// picture copied to the window.
+class FloorPicture : public QWidget {
+  public:
+    FloorPicture() : picture(625, 625, QImage::Format_RGB32) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        resize(625, 625);
+    }
+    QImage picture;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter p(this);
+        p.drawImage(event->rect(), picture, event->rect());
+    }
+};
+
+struct Stores {
+    uint32_t word;
+    std::vector<uint32_t> offsets;
+};
+
+// Takes the plan view's primitives one by one and notes the offsets of their pixels.
+class StoreRecorder : public SurfaceControl {
+  public:
+    std::vector<Stores> runs;
+
+    void Cls() override {}
+    void SetDrawWidth(int16_t width) override { width_ = width; }
+    void Circle(float x, float y, float radius, Colour colour) override {
+        Raster dot;
+        dot.Fit(15, 15, 1.0);
+        dot.SetDrawWidth(width_);
+        dot.Circle(7, 7, radius, colour);
+        for (int dy = 0; dy < 15; ++dy) {
+            for (int dx = 0; dx < 15; ++dx) {
+                if (dot.At(dx, dy) != kPaleGreen) Store(x + dx - 7, y + dy - 7, colour);
+            }
+        }
+    }
+    // The textbook walk, both ends included.
+    void Line(float x1, float y1, float x2, float y2, Colour colour) override {
+        long x0 = std::lround(x1), y0 = std::lround(y1), xe = std::lround(x2), ye = std::lround(y2);
+        const bool x_major = std::labs(xe - x0) >= std::labs(ye - y0);
+        if (x_major ? xe < x0 : ye < y0) {
+            std::swap(x0, xe);
+            std::swap(y0, ye);
+        }
+        const long major = x_major ? xe - x0 : ye - y0;
+        const long minor = std::labs(x_major ? ye - y0 : xe - x0);
+        const long step = (x_major ? ye - y0 : xe - x0) < 0 ? -1 : 1;
+        long err = major, offset = 0;
+        for (long k = 0; k <= major; ++k) {
+            const long a = (x_major ? x0 : y0) + k, b = (x_major ? y0 : x0) + step * offset;
+            Store(static_cast<float>(x_major ? a : b), static_cast<float>(x_major ? b : a), colour);
+            err += 2 * minor;
+            if (err >= 2 * major) {
+                err -= 2 * major;
+                ++offset;
+            }
+        }
+    }
+    float ScaleWidth() const override { return 625; }
+    float ScaleHeight() const override { return 625; }
+    bool Enabled() const override { return true; }
+    void SetEnabled(bool) override {}
+
+  private:
+    void Store(float x, float y, Colour colour) {
+        if (x < 0 || y < 0 || x >= 625 || y >= 625) return;
+        const uint32_t word = PixelWord(colour);
+        if (runs.empty() || runs.back().word != word) runs.push_back({word, {}});
+        runs.back().offsets.push_back(static_cast<uint32_t>(y) * 625 + static_cast<uint32_t>(x));
+    }
+    int16_t width_ = 1;
+};
+
+class StoreControls : public PlanViewControls {
+  public:
+    StoreRecorder surface;
+    IdleGrid points{5}, elements{4};
+    SurfaceControl& Surface() override { return surface; }
+    GridControl& PointsGrid() override { return points; }
+    GridControl& ElementsGrid() override { return elements; }
+    void SetTextureText(std::string_view) override {}
+    void SetPointsText(std::string_view) override {}
+    void SetElementsText(std::string_view) override {}
+    bool ShowPoints() override { return true; }
+};
+
+void BM_AllSectionsFloor(benchmark::State& state) {
+    BenchEnv& e = Env();
+    StoreControls recorder;
+    ostrane::DrawAirfield(*e.field, e.window->state, -1, recorder);
+    static FloorPicture* floor = [] {
+        auto* w = new FloorPicture;
+        w->show();
+        return w;
+    }();
+    if (!QTest::qWaitForWindowExposed(floor)) {
+        state.SkipWithError("the floor's window did not show");
+        return;
+    }
+    Settle();
+    int64_t stores = 0;
+    for (const Stores& run : recorder.surface.runs)
+        stores += static_cast<int64_t>(run.offsets.size());
+    PaintCounter paints({floor});
+    const uint32_t background = PixelWord(kPaleGreen);
+    for (auto _ : state) {
+        auto* bits = reinterpret_cast<uint32_t*>(floor->picture.bits());
+        std::fill(bits, bits + 625 * 625, background);
+        for (const Stores& run : recorder.surface.runs) {
+            for (const uint32_t at : run.offsets)
+                bits[at] = run.word;
+        }
+        floor->update();
+        ProcessPending();
+    }
+    state.counters["stores"] = static_cast<double>(stores);
+    if (paints.count < state.iterations()) state.SkipWithError("the floor was not repainted");
+}
+
 // The least any redraw does to the surface: clearing the picture.
 void BM_ImageFill_Bare(benchmark::State& state) {
     QImage picture(625, 625, QImage::Format_RGB32);
@@ -331,13 +513,18 @@ void BM_FormatCells_Bare(benchmark::State& state) {
     BENCHMARK(fn)->Name(name)->UseRealTime()->Unit(benchmark::kMicrosecond)
 
 OSTRANE_CASE(BM_DragStep_Editor, "drag_step/editor");
+OSTRANE_CASE(BM_FirstLoad_Editor, "first_load/editor")->Iterations(9);
 OSTRANE_CASE(BM_DragStep_QtWay, "drag_step/qt_way");
+OSTRANE_CASE(BM_DragStep_Competent, "drag_step/competent");
 OSTRANE_CASE(BM_SingleRedraw_Editor, "single_redraw/editor");
 OSTRANE_CASE(BM_SingleRedrawPainted_Editor, "single_redraw_painted/editor");
 OSTRANE_CASE(BM_SingleRedrawPainted_QtWay, "single_redraw_painted/qt_way");
+OSTRANE_CASE(BM_SingleRedrawPainted_Competent, "single_redraw_painted/competent");
 OSTRANE_CASE(BM_AllSections_Editor, "all_sections_redraw/editor");
 OSTRANE_CASE(BM_AllSectionsPainted_Editor, "all_sections_redraw_painted/editor");
 OSTRANE_CASE(BM_AllSectionsPainted_QtWay, "all_sections_redraw_painted/qt_way");
+OSTRANE_CASE(BM_AllSectionsPainted_Competent, "all_sections_redraw_painted/competent");
+OSTRANE_CASE(BM_AllSectionsFloor, "floor/all_sections_painted");
 OSTRANE_CASE(BM_SingleRedraw_PlanViewAlone, "single_redraw/plan_view_alone");
 OSTRANE_CASE(BM_AllSections_PlanViewAlone, "all_sections_redraw/plan_view_alone");
 OSTRANE_CASE(BM_ImageFill_Bare, "bare/image_fill");

@@ -4,8 +4,10 @@
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QScrollBar>
+#include <cmath>
 
 #include "form_layout.h"
+#include "raster.h"
 
 namespace ostrane::bench {
 
@@ -22,11 +24,11 @@ QString ToQString(std::string_view text) {
 
 }  // namespace
 
-PainterSurface::PainterSurface(QWidget* parent) : QWidget(parent) {
+PictureSurface::PictureSurface(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-QPainter& PainterSurface::Painter() {
+QPainter& PictureSurface::Painter() {
     if (picture_.size() != size()) {
         if (painter_.isActive()) painter_.end();
         picture_ = QImage(size(), QImage::Format_RGB32);
@@ -36,13 +38,13 @@ QPainter& PainterSurface::Painter() {
     return painter_;
 }
 
-void PainterSurface::Cls() {
+void PictureSurface::Cls() {
     Painter().fillRect(picture_.rect(), ToQColor(kPaleGreen));
     ScheduleRepaint();
 }
 
 // One repaint for a whole drawing, as any Qt code drawing thousands of shapes would ask.
-void PainterSurface::ScheduleRepaint() {
+void PictureSurface::ScheduleRepaint() {
     if (repaint_pending_) return;
     repaint_pending_ = true;
     update();
@@ -62,7 +64,7 @@ void PainterSurface::Line(float x1, float y1, float x2, float y2, Colour colour)
     ScheduleRepaint();
 }
 
-void PainterSurface::paintEvent(QPaintEvent* event) {
+void PictureSurface::paintEvent(QPaintEvent* event) {
     // The picture's painter must be done before the picture is shown.
     repaint_pending_ = false;
     if (painter_.isActive()) painter_.end();
@@ -70,8 +72,66 @@ void PainterSurface::paintEvent(QPaintEvent* event) {
     screen.drawImage(event->rect(), picture_, event->rect());
 }
 
-TableWidgetGrid::TableWidgetGrid(int rows, int cols, QWidget* parent)
-    : QTableWidget(rows - 1, cols - 1, parent) {
+SpriteSurface::SpriteSurface(QWidget* parent) : PainterSurface(parent) {}
+
+const QImage& SpriteSurface::Sprite(float radius, Colour colour, int16_t width) {
+    for (const Kept& k : sprites_) {
+        if (k.radius == radius && k.colour == colour && k.width == width) return k.image;
+    }
+    // Rendered once by the editor's own rules, so that both ways put the same pixels: a 5 x 5
+    // image for a radius of 1 with a pen 3 wide, transparent outside the marker.
+    const int reach = static_cast<int>(std::floor(radius + std::max<int>(1, width) / 2.0));
+    const int size = 2 * reach + 1;
+    Raster raster;
+    raster.Fit(size, size, 1.0);
+    raster.SetDrawWidth(width);
+    raster.Circle(static_cast<float>(reach), static_cast<float>(reach), radius, colour);
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const bool ink = raster.At(x, y) != kPaleGreen;
+            image.setPixel(x, y, ink ? PixelWord(raster.At(x, y)) : 0u);
+        }
+    }
+    sprites_.push_back({radius, colour, width, std::move(image)});
+    return sprites_.back().image;
+}
+
+void SpriteSurface::DrawSection(const SectionStrokes& s) {
+    QPainter& p = Painter();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    for (const uint8_t k : s.markers) {
+        const MarkerStyle& style = k == s.highlighted ? s.highlight : s.marker;
+        const QImage& sprite = Sprite(style.radius, style.colour, s.marker_width);
+        p.drawImage(QPoint(static_cast<int>(s.x[k]) - sprite.width() / 2,
+                           static_cast<int>(s.y[k]) - sprite.height() / 2),
+                    sprite);
+    }
+    if (!s.triangles.empty()) {
+        lines_.clear();
+        auto add = [&](int a, int b) {
+            if (std::isnan(s.x[a]) || std::isnan(s.x[b])) return;
+            lines_.append(QLine(static_cast<int>(s.x[a]), static_cast<int>(s.y[a]),
+                                static_cast<int>(s.x[b]), static_cast<int>(s.y[b])));
+        };
+        for (const ElementRec& t : s.triangles) {
+            if (t.p1 < 0 || t.p2 < 0 || t.p3 < 0 || t.p1 >= s.numslots || t.p2 >= s.numslots ||
+                t.p3 >= s.numslots) {
+                continue;
+            }
+            add(t.p1, t.p2);
+            add(t.p2, t.p3);
+            add(t.p3, t.p1);
+        }
+        p.setPen(QPen(ToQColor(s.side_colour), s.side_width));
+        p.drawLines(lines_);
+    }
+    draw_width_ = s.triangles.empty() ? s.marker_width : s.side_width;
+    ScheduleRepaint();
+}
+
+TableWidgetGrid::TableWidgetGrid(int rows, int cols, bool competent, QWidget* parent)
+    : QTableWidget(rows - 1, cols - 1, parent), competent_(competent) {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
     horizontalHeader()->setDefaultSectionSize(65);
@@ -100,12 +160,14 @@ void TableWidgetGrid::SetTextMatrix(int row, int col, std::string_view text) {
         setHorizontalHeaderItem(col - 1, new QTableWidgetItem(ToQString(text)));
     } else if (col == 0) {
         if (QTableWidgetItem* it = verticalHeaderItem(row - 1)) {
-            it->setText(ToQString(text));
+            const QString fresh = ToQString(text);
+            if (!competent_ || it->text() != fresh) it->setText(fresh);
         } else {
             setVerticalHeaderItem(row - 1, new QTableWidgetItem(ToQString(text)));
         }
     } else if (QTableWidgetItem* it = item(row - 1, col - 1)) {
-        it->setText(ToQString(text));
+        const QString fresh = ToQString(text);
+        if (!competent_ || it->text() != fresh) it->setText(fresh);
     } else {
         auto* fresh = new QTableWidgetItem(ToQString(text));
         fresh->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -121,8 +183,9 @@ void TableWidgetGrid::SetTopRow(int row) {
     verticalScrollBar()->setValue(row - 1);
 }
 
-QtWayWindow::QtWayWindow() {
-    setWindowTitle(QStringLiteral("The straightforward Qt way"));
+QtWayWindow::QtWayWindow(bool competent) {
+    setWindowTitle(competent ? QStringLiteral("The competent Qt way")
+                             : QStringLiteral("The first draft of the Qt way"));
     setFont(FormFont());
     resize(Px(14790), Px(11625));
     texture_ = new QLineEdit(this);
@@ -131,11 +194,11 @@ QtWayWindow::QtWayWindow() {
     numpoints_->setGeometry(TwipRect(1920, 2760, 735, 375));
     numelements_ = new QLineEdit(this);
     numelements_->setGeometry(TwipRect(1920, 7200, 735, 375));
-    points = new TableWidgetGrid(2, 5, this);
+    points = new TableWidgetGrid(2, 5, competent, this);
     points->setGeometry(TwipRect(120, 3240, 5055, 3255));
-    elements = new TableWidgetGrid(2, 4, this);
+    elements = new TableWidgetGrid(2, 4, competent, this);
     elements->setGeometry(TwipRect(120, 7680, 5055, 3495));
-    surface = new PainterSurface(this);
+    surface = competent ? new SpriteSurface(this) : new PainterSurface(this);
     surface->setGeometry(TwipRect(5280, 2040, 9375, 9375));
 
     points->SetColWidth(0, 450);

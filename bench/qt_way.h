@@ -7,7 +7,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QTableWidget>
+#include <QVector>
 #include <QWidget>
+#include <vector>
 
 #include "draw_airfield.h"
 
@@ -15,14 +17,13 @@ class QLineEdit;
 
 namespace ostrane::bench {
 
-class PainterSurface : public QWidget, public SurfaceControl {
+// A picture drawn with a QPainter that stays open between redraws, shown by the widget.
+class PictureSurface : public QWidget, public SurfaceControl {
   public:
-    explicit PainterSurface(QWidget* parent = nullptr);
+    explicit PictureSurface(QWidget* parent = nullptr);
 
     void Cls() override;
     void SetDrawWidth(int16_t width) override { draw_width_ = width; }
-    void Circle(float x, float y, float radius, Colour colour) override;
-    void Line(float x1, float y1, float x2, float y2, Colour colour) override;
     float ScaleWidth() const override { return static_cast<float>(width()); }
     float ScaleHeight() const override { return static_cast<float>(height()); }
     bool Enabled() const override { return isEnabled(); }
@@ -30,8 +31,6 @@ class PainterSurface : public QWidget, public SurfaceControl {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
-
-  private:
     QPainter& Painter();
     void ScheduleRepaint();
 
@@ -41,9 +40,41 @@ class PainterSurface : public QWidget, public SurfaceControl {
     bool repaint_pending_ = false;
 };
 
+// The first draft: a new pen and a drawEllipse for every marker, a drawLine for every side.
+class PainterSurface : public PictureSurface {
+  public:
+    using PictureSurface::PictureSurface;
+    void Circle(float x, float y, float radius, Colour colour) override;
+    void Line(float x1, float y1, float x2, float y2, Colour colour) override;
+};
+
+// What a developer who profiles would write with the same library: antialiasing off, each
+// marker a sprite rendered once and put with drawImage, each section's sides gathered into
+// one QPainter::drawLines call.
+class SpriteSurface : public PainterSurface {
+  public:
+    explicit SpriteSurface(QWidget* parent = nullptr);
+    void DrawSection(const SectionStrokes& strokes) override;
+
+  private:
+    // The marker of a radius and colour with a pen of the given width, as an image whose
+    // centre pixel is the marker's centre.
+    const QImage& Sprite(float radius, Colour colour, int16_t width);
+
+    struct Kept {
+        float radius;
+        Colour colour;
+        int16_t width;
+        QImage image;
+    };
+    std::vector<Kept> sprites_;
+    QVector<QLine> lines_;
+};
+
 class TableWidgetGrid : public QTableWidget, public GridControl {
   public:
-    TableWidgetGrid(int rows, int cols, QWidget* parent = nullptr);
+    // A competent grid sets an item's text only when it differs.
+    TableWidgetGrid(int rows, int cols, bool competent, QWidget* parent = nullptr);
 
     int Rows() const override { return rowCount() + 1; }
     void SetRows(int rows) override { setRowCount(rows - 1); }
@@ -63,16 +94,17 @@ class TableWidgetGrid : public QTableWidget, public GridControl {
     void SetEnabled(bool enabled) override { setEnabled(enabled); }
 
   private:
+    bool competent_;
     int row_ = 1, rowsel_ = 1, colsel_ = 1;
 };
 
-// A window with the plan view's controls done the straightforward way, at the sizes and places
-// of the main window's.
+// A window with the plan view's controls done the Qt way, the first draft or the competent one,
+// at the sizes and places of the main window's.
 class QtWayWindow : public QWidget, public PlanViewControls {
   public:
-    QtWayWindow();
+    explicit QtWayWindow(bool competent);
 
-    PainterSurface* surface;
+    PictureSurface* surface;
     TableWidgetGrid* points;
     TableWidgetGrid* elements;
 

@@ -9,10 +9,19 @@
 
 namespace ostrane {
 
+// RoundHalfEven for |value| < 2^51, without a branch, so that a loop over many values
+// vectorises: adding and taking away 1.5 * 2^52 leaves the nearest whole number, halves to even,
+// since every floating-point sum is rounded so.
+inline double RoundHalfEvenNear(double value) {
+    constexpr double kShift = 0x1.8p52;
+    return (value + kShift) - kShift;
+}
+
 // Rounds to the nearest whole number, halves to the even neighbour (2.5 -> 2, 3.5 -> 4, -0.5 -> 0).
 // Inline and without branches on the fraction, which is as good as random: every plan view
 // transform rounds twice, and mispredicted branches cost more than the arithmetic.
 inline double RoundHalfEven(double value) {
+    if (std::fabs(value) < 0x1p51 && value != 0.0) return RoundHalfEvenNear(value);
     // From 2^52 up every double is whole, and NaN and the infinities stay as they are; below,
     // the whole part fits in 64 bits, whose lowest bit tells an odd neighbour.
     if (!(std::fabs(value) < 0x1p52) || value == 0.0) return value;

@@ -11,7 +11,9 @@
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "twips.h"
@@ -82,6 +84,15 @@ bool SameText(std::string_view a, std::string_view b) {
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return x == y; });
 }
 
+// The fixed column's header. Its width is set, never measured, so its size hint is that width:
+// Qt's own would measure the texts of up to 200 rows each time the rows change, which was the
+// largest part of showing a first load.
+class FixedColumnHeader : public QHeaderView {
+  public:
+    explicit FixedColumnHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {}
+    QSize sizeHint() const override { return {minimumWidth(), defaultSectionSize()}; }
+};
+
 }  // namespace
 
 // The full text matrix, row 0 and column 0 included; the view shows row 0 in its horizontal
@@ -120,15 +131,17 @@ class GridTextModel : public QAbstractTableModel {
     const std::string& Text(int row, int col) const { return cells_[Index(row, col)]; }
 
     // Stores the text and tells the view about the one cell, only when the text changed: a
-    // refill that changes one row then repaints that row alone. True when it changed.
+    // refill that changes one row then repaints that row alone. True when it changed. Header
+    // texts changed during one refill (all 256 of the fixed column when the rows grow) are told
+    // to the view once, in one change, when the refill is done.
     bool SetText(int row, int col, std::string_view text) {
         std::string& cell = cells_[Index(row, col)];
         if (SameText(cell, text)) return false;
         cell.assign(text);
         if (row == 0 && col > 0) {
-            emit headerDataChanged(Qt::Horizontal, col - 1, col - 1);
+            HeaderChanged(Qt::Horizontal, col - 1);
         } else if (col == 0 && row > 0) {
-            emit headerDataChanged(Qt::Vertical, row - 1, row - 1);
+            HeaderChanged(Qt::Vertical, row - 1);
         } else if (row > 0) {
             const QModelIndex at = index(row - 1, col - 1);
             emit dataChanged(at, at, {Qt::DisplayRole});
@@ -195,6 +208,26 @@ class GridTextModel : public QAbstractTableModel {
     }
 
   private:
+    void HeaderChanged(Qt::Orientation orientation, int section) {
+        HeaderRange& r = orientation == Qt::Horizontal ? top_changed_ : side_changed_;
+        r.first = std::min(r.first, section);
+        r.last = std::max(r.last, section);
+        if (header_pending_) return;
+        header_pending_ = true;
+        QMetaObject::invokeMethod(this, &GridTextModel::TellHeaders, Qt::QueuedConnection);
+    }
+
+    void TellHeaders() {
+        header_pending_ = false;
+        for (auto [orientation, range] :
+             {std::pair{Qt::Horizontal, &top_changed_}, std::pair{Qt::Vertical, &side_changed_}}) {
+            const int count = orientation == Qt::Horizontal ? cols_ - 1 : rows_ - 1;
+            const int last = std::min(range->last, count - 1);
+            if (range->first <= last) emit headerDataChanged(orientation, range->first, last);
+            *range = HeaderRange{};
+        }
+    }
+
     static QString ToQString(const std::string& text) {
         return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     }
@@ -223,10 +256,17 @@ class GridTextModel : public QAbstractTableModel {
     const ListGrid* view_;
     // Nothing is highlighted until the grid says so.
     int top_ = 1, bottom_ = 0, left_ = 1, right_ = 0;
+    // Header sections changed since the view was last told.
+    struct HeaderRange {
+        int first = INT_MAX, last = -1;
+    };
+    HeaderRange top_changed_, side_changed_;
+    bool header_pending_ = false;
 };
 
 ListGrid::ListGrid(int rows, int cols, QWidget* parent)
     : QTableView(parent), model_(new GridTextModel(rows, cols, this)) {
+    setVerticalHeader(new FixedColumnHeader(this));
     setModel(model_);
     setItemDelegate(new PlainCellDelegate(this));
 

@@ -22,7 +22,7 @@ install_missing() {
 }
 
 # What building the editor and ostrane-3dz needs.
-EDITOR_PACKAGES=(build-essential cmake qt6-base-dev libgl-dev libgtest-dev libgmock-dev
+EDITOR_PACKAGES=(build-essential cmake qt6-base-dev libgl-dev libgmp-dev libgtest-dev libgmock-dev
                  libbenchmark-dev fonts-liberation nlohmann-json3-dev libcli11-dev)
 
 build_editor() {

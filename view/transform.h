@@ -1,6 +1,7 @@
 // The one mapping between plan (world) coordinates and surface pixels, and its inverse.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -33,6 +34,17 @@ struct SurfacePoint {
 // Nothing when zoom is 0 or a result is not finite or lies outside the 32-bit range: such a
 // position cannot be drawn.
 std::optional<SurfacePoint> WorldToSurface(float x, float y, const ViewFrame& frame);
+
+// The surface positions of a section's point slots, each as WorldToSurface gives it, in one
+// loop that the compiler vectorises; where WorldToSurface gives nothing, drawable[k] is 0 and
+// the position is not a number.
+struct PlacedSlots {
+    float x[kMaxPoints];
+    float y[kMaxPoints];
+    uint8_t drawable[kMaxPoints];
+};
+void PlaceSlots(const std::array<PointRec, kMaxPoints>& points, const ViewFrame& frame,
+                PlacedSlots* out);
 
 struct WorldPoint {
     float x;

@@ -1,5 +1,7 @@
-// The drawing surface: primitives read back pixel by pixel from the picture, and the mouse
-// through real events.
+// The drawing surface widget: what it adds to the raster core (the picture at the widget's size
+// and density, painting and repainting what changed, the batched call) read back from the
+// picture and the screen, and the mouse through real events. The raster core's pixels are
+// tested on their own in tests/view/raster_tests.cpp.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -26,20 +28,6 @@ namespace {
 using Pixels = std::set<std::pair<int, int>>;
 using Art = std::vector<std::string>;
 
-// The picture around (x0, y0): '#' for the colour, '.' for the background, '?' for others.
-Art Picture(const DrawingSurface& s, int x0, int y0, int w, int h, Colour colour) {
-    Art art;
-    for (int y = y0; y < y0 + h; ++y) {
-        std::string line;
-        for (int x = x0; x < x0 + w; ++x) {
-            const Colour c = s.Pixel(x, y);
-            line += c == colour ? '#' : (c == kPaleGreen ? '.' : '?');
-        }
-        art.push_back(line);
-    }
-    return art;
-}
-
 // Every pixel of the picture that is not background, checking that it has the colour.
 Pixels Drawn(const DrawingSurface& s, Colour colour) {
     Pixels drawn;
@@ -52,33 +40,6 @@ Pixels Drawn(const DrawingSurface& s, Colour colour) {
         }
     }
     return drawn;
-}
-
-// The textbook walk over the whole line, kept to the picture: the clipped line must have
-// exactly these pixels. Pixel k along the major axis lies round-half-up(k * minor / major)
-// along the minor one, walked from the end with the smaller major coordinate.
-Pixels Walk(long x0, long y0, long x1, long y1, int w, int h) {
-    const bool x_major = std::labs(x1 - x0) >= std::labs(y1 - y0);
-    if (x_major ? x1 < x0 : y1 < y0) {
-        std::swap(x0, x1);
-        std::swap(y0, y1);
-    }
-    const long major = x_major ? x1 - x0 : y1 - y0;
-    const long minor = std::labs(x_major ? y1 - y0 : x1 - x0);
-    const long step = (x_major ? y1 - y0 : x1 - x0) < 0 ? -1 : 1;
-    Pixels pixels;
-    long err = major, offset = 0;
-    for (long k = 0; k <= major; ++k) {
-        const long a = (x_major ? x0 : y0) + k, b = (x_major ? y0 : x0) + step * offset;
-        const long x = x_major ? a : b, y = x_major ? b : a;
-        if (x >= 0 && y >= 0 && x < w && y < h) pixels.insert({int(x), int(y)});
-        err += 2 * minor;
-        if (err >= 2 * major) {
-            err -= 2 * major;
-            ++offset;
-        }
-    }
-    return pixels;
 }
 
 class Surface : public ::testing::Test {
@@ -118,180 +79,29 @@ TEST_F(Surface, ThePictureIsBackgroundUntilDrawnAndAfterCls) {
     EXPECT_EQ(surface.Pixel(0, 0), 0xC0FFC0u);
 }
 
-TEST_F(Surface, ARadiusOneCircleWithAPenThreeWideIsASolidDot) {
-    surface.SetDrawWidth(3);
-    surface.Circle(100, 200, 1, kRed);
-    EXPECT_EQ(Picture(surface, 97, 197, 7, 7, kRed), Art({
-                                                         ".......",
-                                                         "..###..",
-                                                         ".#####.",
-                                                         ".#####.",
-                                                         ".#####.",
-                                                         "..###..",
-                                                         ".......",
-                                                     }));
-    EXPECT_EQ(Drawn(surface, kRed).size(), 21u);
-}
-
-TEST_F(Surface, ARadiusTwoCircleWithAPenThreeWideIsARing) {
-    surface.SetDrawWidth(3);
-    surface.Circle(50, 60, 2, kBlue);
-    EXPECT_EQ(Picture(surface, 46, 56, 9, 9, kBlue), Art({
-                                                         ".........",
-                                                         "...###...",
-                                                         "..#####..",
-                                                         ".#######.",
-                                                         ".###.###.",
-                                                         ".#######.",
-                                                         "..#####..",
-                                                         "...###...",
-                                                         ".........",
-                                                     }));
-}
-
-TEST_F(Surface, AThinCircleIsItsOutlineOnly) {
-    surface.SetDrawWidth(1);
-    surface.Circle(300, 300, 10, kBlack);
-    EXPECT_EQ(surface.Pixel(300, 300), kPaleGreen);
-    EXPECT_EQ(surface.Pixel(310, 300), kBlack);
-    EXPECT_EQ(surface.Pixel(300, 290), kBlack);
-    EXPECT_EQ(surface.Pixel(311, 300), kPaleGreen);
-    EXPECT_EQ(surface.Pixel(308, 300), kPaleGreen);
-}
-
-TEST_F(Surface, MarkersAtAndBeyondTheEdgesAreClipped) {
-    surface.SetDrawWidth(3);
-    surface.Circle(0, 0, 2, kBlue);
-    surface.Circle(624, 624, 1, kBlue);
-    surface.Circle(-1e9f, 300, 1, kBlue);
-    surface.Circle(300, 3e38f, 2, kBlue);
-    surface.Circle(std::numeric_limits<float>::quiet_NaN(), 5, 1, kBlue);
-    surface.Circle(312, 312, 1e6f, kBlue);  // its outline passes far outside
-    surface.Circle(312, 312, 1e30f, kBlue);
-    EXPECT_EQ(Picture(surface, 0, 0, 5, 5, kBlue), Art({
-                                                       ".###.",
-                                                       "####.",
-                                                       "###..",
-                                                       "##...",
-                                                       ".....",
-                                                   }));
-    EXPECT_EQ(Picture(surface, 622, 622, 3, 3, kBlue), Art({".##", "###", "###"}));
-    EXPECT_EQ(Drawn(surface, kBlue).size(), 12u + 8u);
-}
-
-TEST_F(Surface, ThinLinesAreBresenhamRunsWithBothEnds) {
-    struct Case {
-        const char* what;
-        float x1, y1, x2, y2;
-        Pixels want;
-    } cases[] = {
-        {"shallow",
-         10,
-         10,
-         20,
-         14,
-         {{10, 10},
-          {11, 10},
-          {12, 11},
-          {13, 11},
-          {14, 12},
-          {15, 12},
-          {16, 12},
-          {17, 13},
-          {18, 13},
-          {19, 14},
-          {20, 14}}},
-        {"shallow, drawn backwards",
-         20,
-         14,
-         10,
-         10,
-         {{10, 10},
-          {11, 10},
-          {12, 11},
-          {13, 11},
-          {14, 12},
-          {15, 12},
-          {16, 12},
-          {17, 13},
-          {18, 13},
-          {19, 14},
-          {20, 14}}},
-        {"steep", 5, 5, 7, 12, {{5, 5}, {5, 6}, {6, 7}, {6, 8}, {6, 9}, {6, 10}, {7, 11}, {7, 12}}},
-        {"rising diagonal", 10, 20, 14, 16, {{10, 20}, {11, 19}, {12, 18}, {13, 17}, {14, 16}}},
-        {"horizontal", 3, 4, 8, 4, {{3, 4}, {4, 4}, {5, 4}, {6, 4}, {7, 4}, {8, 4}}},
-        {"vertical", 9, 6, 9, 2, {{9, 2}, {9, 3}, {9, 4}, {9, 5}, {9, 6}}},
-        {"a single point", 30, 30, 30, 30, {{30, 30}}},
-    };
-    surface.SetDrawWidth(1);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        surface.Cls();
-        surface.Line(c.x1, c.y1, c.x2, c.y2, kBlack);
-        EXPECT_EQ(Drawn(surface, kBlack), c.want);
-    }
-}
-
-TEST_F(Surface, LinesReachingOffTheSurfaceKeepTheirPixelsInside) {
-    struct Case {
-        const char* what;
-        long x1, y1, x2, y2;
-    } cases[] = {
-        {"shallow across", -20000, 300, 20000, 317}, {"through a corner", -5000, -7000, 9000, 9100},
-        {"steep across", 310, -30000, 290, 40000},   {"falling diagonal", 700, -50, -50, 700},
-        {"in from the left", -333, 17, 200, 601},    {"entirely above", -100, -100, 700, -1},
-        {"entirely left", -100, -100, -10, 700},
-    };
-    surface.SetDrawWidth(1);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        surface.Cls();
-        surface.Line(float(c.x1), float(c.y1), float(c.x2), float(c.y2), kBlack);
-        EXPECT_EQ(Drawn(surface, kBlack), Walk(c.x1, c.y1, c.x2, c.y2, 625, 625));
-    }
-}
-
-TEST_F(Surface, LinesWithEndsFarOutAreClippedWithoutTrouble) {
-    const float big = 2147483648.0f;  // 2^31
-    Pixels row100, diagonal, row5;
-    for (int i = 0; i < 625; ++i) {
-        row100.insert({i, 100});
-        diagonal.insert({i, i});
-        row5.insert({i, 5});
-    }
-    struct Case {
-        const char* what;
-        float x1, y1, x2, y2;
-        Pixels want;
-    } cases[] = {
-        {"horizontal, 32-bit ends", -big, 100, big, 100, row100},
-        {"diagonal, 32-bit ends", -big, -big, big, big, diagonal},
-        {"horizontal, ends at the float limit", 3e38f, 5, -3e38f, 5, row5},
-        {"outside, 32-bit ends", -big, -1, big, -1, {}},
-        {"not a number", std::numeric_limits<float>::quiet_NaN(), 5, 10, 5, {}},
-        {"infinite", -std::numeric_limits<float>::infinity(), 5, 10, 5, {}},
-    };
-    surface.SetDrawWidth(1);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        surface.Cls();
-        surface.Line(c.x1, c.y1, c.x2, c.y2, kBlack);
-        EXPECT_EQ(Drawn(surface, kBlack), c.want);
-    }
-}
-
-TEST_F(Surface, AWidePenDrawsAThickLine) {
-    surface.SetDrawWidth(3);
-    surface.Line(100, 100, 200, 100, kBlack);
-    EXPECT_EQ(Picture(surface, 97, 97, 4, 7, kBlack),
-              Art({"....", "....", "..##", "..##", "..##", "....", "...."}));
-    EXPECT_EQ(Picture(surface, 199, 97, 5, 7, kBlack),
-              Art({".....", ".....", "###..", "###..", "###..", ".....", "....."}));
-    EXPECT_EQ(Drawn(surface, kBlack).size(), 103u * 3u);
-    // Along the screen's edge only the inside part of the pen is drawn.
-    surface.Cls();
-    surface.Line(-50, 0, 700, 0, kBlack);
-    EXPECT_EQ(Drawn(surface, kBlack).size(), 625u * 2u);
+// The batched call draws through the same core and asks for a repaint like the single calls.
+TEST_F(Surface, ASectionDrawnInOneCallIsShown) {
+    const float xs[] = {100, 140, 0, 624};
+    const float ys[] = {200, 210, 0, 624};
+    const uint8_t markers[] = {0, 3};
+    const ElementRec triangles[] = {{0, 1, 2}};
+    SectionStrokes strokes;
+    strokes.x = xs;
+    strokes.y = ys;
+    strokes.numslots = 4;
+    strokes.markers = markers;
+    strokes.highlighted = 3;
+    strokes.triangles = triangles;
+    surface.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&surface));
+    surface.DrawSection(strokes);
+    QTest::qWait(20);
+    const QImage shown = surface.grab().toImage();
+    EXPECT_EQ(shown.pixelColor(100, 198), QColor(255, 0, 0));  // marker 0, red, radius 1
+    EXPECT_EQ(shown.pixelColor(624, 621), QColor(0, 0, 255));  // marker 3, blue, radius 2
+    EXPECT_EQ(shown.pixelColor(120, 205), QColor(0, 0, 0));    // the side from 0 to 1
+    EXPECT_EQ(surface.Pixel(1, 1), kBlack);                    // the sides from 1 to 2 to 0
+    EXPECT_EQ(shown.pixelColor(103, 200), QColor(192, 255, 192));
 }
 
 TEST_F(Surface, PaintingShowsThePicture) {

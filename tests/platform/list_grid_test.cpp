@@ -435,6 +435,7 @@ TEST(ListGrid, ARefillRepaintsOnlyTheCellsWhoseTextChanged) {
     ListGrid grid(2, 5);
     grid.SetRows(257);
     Fill(grid);
+    QCoreApplication::sendPostedEvents(grid.model(), QEvent::MetaCall);
     QSignalSpy cells(grid.model(), &QAbstractItemModel::dataChanged);
     QSignalSpy headers(grid.model(), &QAbstractItemModel::headerDataChanged);
 
@@ -459,13 +460,21 @@ TEST(ListGrid, ARefillRepaintsOnlyTheCellsWhoseTextChanged) {
     EXPECT_EQ(grid.TextMatrix(42, 2), "moved 2");
     EXPECT_EQ(headers.count(), 0);
 
+    // Header texts changed in one refill reach the view as one change each way, once the
+    // refill is done: all the fixed column's numbers of rows just added cost one change.
     grid.SetTextMatrix(0, 3, "Z");
     grid.SetTextMatrix(9, 0, "nine");
+    grid.SetTextMatrix(20, 0, "twenty");
+    EXPECT_EQ(headers.count(), 0);
+    QCoreApplication::sendPostedEvents(grid.model(), QEvent::MetaCall);
     ASSERT_EQ(headers.count(), 2);
     EXPECT_EQ(headers[0][0].value<Qt::Orientation>(), Qt::Horizontal);
     EXPECT_EQ(headers[0][1].toInt(), 2);
+    EXPECT_EQ(headers[0][2].toInt(), 2);
     EXPECT_EQ(headers[1][0].value<Qt::Orientation>(), Qt::Vertical);
     EXPECT_EQ(headers[1][1].toInt(), 8);
+    EXPECT_EQ(headers[1][2].toInt(), 19);
+    EXPECT_EQ(grid.model()->headerData(19, Qt::Vertical).toString(), "twenty");
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ class RecordingSurface : public SurfaceControl {
     void Cls() override {
         ++cls_count;
         drawn.clear();
+        sections_drawn = 0;
     }
     void SetDrawWidth(int16_t w) override { drawwidth = w; }
     void Circle(float x, float y, float r, Colour c) override {
@@ -38,6 +39,13 @@ class RecordingSurface : public SurfaceControl {
     void Line(float x1, float y1, float x2, float y2, Colour c) override {
         drawn.push_back({Primitive::Line, x1, y1, x2, y2, c, drawwidth});
     }
+    // A batch is counted and taken apart into the calls it stands for, so that what is drawn
+    // can be checked primitive by primitive.
+    void DrawSection(const SectionStrokes& strokes) override {
+        ++sections_drawn;
+        SurfaceControl::DrawSection(strokes);
+    }
+    int sections_drawn = 0;
     float ScaleWidth() const override {
         ++const_cast<RecordingSurface*>(this)->scale_reads;
         return width;
@@ -68,6 +76,7 @@ class FakeGrid : public GridControl {
     std::string TextMatrix(int r, int c) const override { return cells_.at(r).at(c); }
     void SetTextMatrix(int r, int c, std::string_view t) override {
         cells_.at(r).at(c) = std::string(t);
+        if (c == 0) ++fixed_writes;
     }
     int Row() const override { return row; }
     void SetRow(int r) override { row = r; }
@@ -82,6 +91,7 @@ class FakeGrid : public GridControl {
 
     int row = 1, rowsel = 1, colsel = 1, toprow = 1;
     bool enabled = true;
+    int fixed_writes = 0;  // texts written to column 0
 
   private:
     int cols_;

@@ -33,6 +33,14 @@ TEST_P(WorldToSurfaceTest, RoundsHalvesToEven) {
     ASSERT_TRUE(p.has_value());
     EXPECT_EQ(p->x, c.sx);
     EXPECT_EQ(p->y, c.sy);
+    // The plan view places a section's slots all at once, by the same rule.
+    std::array<PointRec, kMaxPoints> points{};
+    points[1] = {c.x, c.y, 0, 0, 0};
+    PlacedSlots placed;
+    PlaceSlots(points, c.frame, &placed);
+    EXPECT_TRUE(placed.drawable[1]);
+    EXPECT_EQ(placed.x[1], c.sx);
+    EXPECT_EQ(placed.y[1], c.sy);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WorldToSurfaceTest,
@@ -45,7 +53,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, WorldToSurfaceTest,
                              TransformCase{3000, 0, {3000, 310, 310, 621, 621}, 620, 310},
                              TransformCase{100, -50, {500, 0, 0, 625, 625}, 62, 31},
                              // Negative zoom mirrors the view.
-                             TransformCase{1000, 1000, {-1000, 312, 312, 625, 625}, 0, 624}));
+                             TransformCase{1000, 1000, {-1000, 312, 312, 625, 625}, 0, 624},
+                             // Double, not float: 4.8 / 3000 * 312.5 is just above 0.5 in
+                             // double, exactly 0.5 in float (which would give 312 and 312).
+                             TransformCase{4.8f, 4.8f, {3000, 312, 312, 625, 625}, 313, 311},
+                             // Width for x, height for y: on a surface of 625 x 400 (or 800 x
+                             // 500) a swap would give 512 (or 75, 62.5).
+                             TransformCase{3000, 3000, {3000, 312, 200, 625, 400}, 624, 0},
+                             TransformCase{-1500, 1500, {3000, 100, 300, 800, 500}, -100, 175}));
 
 TEST(WorldToSurface, GivesNothingWhereThePositionCannotBeDrawn) {
     const float inf = std::numeric_limits<float>::infinity();
@@ -64,6 +79,14 @@ TEST(SurfaceToWorld, InvertsTheTransform) {
     EXPECT_FLOAT_EQ(w.y, 2990.4f);
     // Evaluated in double and rounded once: (400 - 312) / 312.5 * 3000 = 844.8.
     EXPECT_EQ(SurfaceToWorld(400, 312, {3000, 312, 312, 625, 625}).x, 844.8f);
+    // Columns where the same formula in float lands a float away (-2985.59985 for column 1).
+    EXPECT_EQ(SurfaceToWorld(1, 312, {3000, 312, 312, 625, 625}).x, -2985.6f);
+    EXPECT_EQ(SurfaceToWorld(8, 312, {3000, 312, 312, 625, 625}).x, -2918.4f);
+    EXPECT_EQ(SurfaceToWorld(312, 10, {3000, 312, 312, 625, 625}).y, 2899.2f);
+    // Width for x, height for y: on 625 x 400 a swap would give 960 for y.
+    const WorldPoint w2 = SurfaceToWorld(400, 100, {3000, 312, 200, 625, 400});
+    EXPECT_EQ(w2.x, 844.8f);
+    EXPECT_EQ(w2.y, 1500);
 }
 
 TEST(CentreOrigin, HalvesGoToTheEvenNeighbour) {
@@ -147,13 +170,26 @@ TEST_F(DrawAirfieldTest, MarksThePointOfTheCurrentRowAndDrawsMarkersBeforeOutlin
     EXPECT_EQ(d[6], (Primitive{Primitive::Line, 374, 312, 312, 312, kBlack, 1}));
 }
 
-TEST_F(DrawAirfieldTest, ReadsTheSurfaceSizeAtEveryTransform) {
-    field->numsections = 1;
-    AddPoint(0, 0, 0);
-    AddPoint(0, 10, 10);
-    AddElement(0, 0, 1, 0);
+// The size is read for each section as it is drawn, not kept from an earlier redraw: a surface
+// of 500 x 400 puts x = 3000 at 312 + 250 = 562 and y = 3000 at 312 - 200 = 112.
+TEST_F(DrawAirfieldTest, ReadsTheSurfaceSizeForEachSectionDrawn) {
+    field->numsections = 2;
+    AddPoint(0, 3000, 3000);
+    AddPoint(1, 3000, 3000);
     DrawAirfield(*field, state, 0, view);
-    EXPECT_EQ(view.surface.scale_reads, 2 + 3);
+    ASSERT_EQ(view.surface.drawn.size(), 1u);
+    EXPECT_EQ(view.surface.drawn[0].a, 624);
+    EXPECT_EQ(view.surface.drawn[0].b, 0);
+    const int reads = view.surface.scale_reads;
+    EXPECT_GE(reads, 1);
+
+    view.surface.width = 500;
+    view.surface.height = 400;
+    DrawAirfield(*field, state, -1, view);
+    ASSERT_EQ(view.surface.drawn.size(), 2u);
+    for (const Primitive& p : view.surface.drawn)
+        EXPECT_EQ(p, (Primitive{Primitive::Circle, 562, 112, 1, 0, kRed, 3}));
+    EXPECT_GE(view.surface.scale_reads - reads, 2);
 }
 
 TEST_F(DrawAirfieldTest, WithoutShowPointsListsAndOutlinesButNoMarkers) {
@@ -227,6 +263,7 @@ TEST_F(DrawAirfieldTest, AllSectionsDrawsEverySectionInOrderWithoutSelection) {
     DrawAirfield(*field, state, -1, view);
 
     const auto& d = view.surface.drawn;
+    EXPECT_EQ(view.surface.sections_drawn, 2);  // one call for each section
     ASSERT_EQ(d.size(), 1u + 1u + 3u);
     EXPECT_EQ(d[0], (Primitive{Primitive::Circle, 312, 312, 1, 0, kRed, 3}));
     EXPECT_EQ(d[1], (Primitive{Primitive::Circle, 343, 312, 1, 0, kRed, 3}));
@@ -238,6 +275,17 @@ TEST_F(DrawAirfieldTest, AllSectionsDrawsEverySectionInOrderWithoutSelection) {
     EXPECT_EQ(view.elementcount, "untouched");
 }
 
+TEST_F(DrawAirfieldTest, AllSectionsWithoutShowPointsDrawsOutlinesButNoMarkers) {
+    field->numsections = 2;
+    AddPoint(0, 0, 0);
+    AddPoint(1, 300, 0);
+    AddElement(1, 0, 0, 0);
+    view.showpoints = false;
+    DrawAirfield(*field, state, -1, view);
+    EXPECT_TRUE(view.surface.circles().empty());
+    EXPECT_EQ(view.surface.lines().size(), 3u);
+}
+
 TEST_F(DrawAirfieldTest, AllSectionsWithNoSectionsOnlyClears) {
     view.points.SetRows(4);
     DrawAirfield(*field, state, -1, view);
@@ -245,6 +293,32 @@ TEST_F(DrawAirfieldTest, AllSectionsWithNoSectionsOnlyClears) {
     EXPECT_TRUE(view.surface.drawn.empty());
     EXPECT_EQ(view.points.Rows(), 1);
     EXPECT_EQ(view.texture, "untouched");
+}
+
+// The fixed column's numbers are written when the row count changes, and only then; whatever
+// the counts before, every row shows its index.
+TEST_F(DrawAirfieldTest, TheFixedColumnIsNumberedWhenTheRowCountChanges) {
+    field->numsections = 2;
+    AddPoint(0, 0, 0);  // one point: the window's first, empty row, unnumbered until now
+    for (int k = 0; k < 3; ++k)
+        AddPoint(1, k, 0);
+    AddElement(1, 0, 1, 2);
+    auto numbered = [&](const test::FakeGrid& g) {
+        for (int r = 1; r < g.Rows(); ++r) {
+            if (g.TextMatrix(r, 0) != std::to_string(r - 1)) return false;
+        }
+        return true;
+    };
+    for (int secnum : {0, 1, 1, -1, 1, 0, 0}) {
+        SCOPED_TRACE(secnum);
+        const int before = view.points.fixed_writes;
+        const int rows = view.points.Rows();
+        DrawAirfield(*field, state, secnum, view);
+        EXPECT_TRUE(numbered(view.points));
+        EXPECT_TRUE(numbered(view.elements));
+        const bool same = rows == view.points.Rows() && before > 0;
+        EXPECT_EQ(view.points.fixed_writes - before, same ? 0 : view.points.Rows() - 1);
+    }
 }
 
 TEST_F(DrawAirfieldTest, FullSectionFillsEveryRow) {
