@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "float_text.h"
-#include "inspect.h"
+#include "findings.h"
 
 namespace ostrane::cli {
 

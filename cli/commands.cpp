@@ -15,7 +15,7 @@
 #include "airfield_json.h"
 #include "airfield_obj.h"
 #include "file3dz.h"
-#include "inspect.h"
+#include "findings.h"
 
 #ifndef OSTRANE_VERSION
 #error "OSTRANE_VERSION must be defined by the build"

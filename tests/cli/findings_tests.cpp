@@ -5,7 +5,7 @@
 
 #include "airfield_testing.h"
 #include "file3dz.h"
-#include "inspect.h"
+#include "findings.h"
 
 namespace ostrane {
 namespace {
