@@ -108,9 +108,12 @@ class GridTextModel : public QAbstractTableModel {
 
     int Rows() const { return rows_; }
     int Cols() const { return cols_; }
+    // Counts the changes of the row count and of cell texts.
+    uint64_t Revision() const { return revision_; }
 
     void SetRows(int rows) {
         rows = std::max(1, rows);
+        if (rows != rows_) ++revision_;
         if (rows > rows_) {
             beginInsertRows(QModelIndex(), rows_ - 1, rows - 2);
             rows_ = rows;
@@ -138,6 +141,7 @@ class GridTextModel : public QAbstractTableModel {
         std::string& cell = cells_[Index(row, col)];
         if (SameText(cell, text)) return false;
         cell.assign(text);
+        ++revision_;
         if (row == 0 && col > 0) {
             HeaderChanged(Qt::Horizontal, col - 1);
         } else if (col == 0 && row > 0) {
@@ -253,6 +257,7 @@ class GridTextModel : public QAbstractTableModel {
     int rows_;
     int cols_;
     std::vector<std::string> cells_;
+    uint64_t revision_ = 0;
     const ListGrid* view_;
     // Nothing is highlighted until the grid says so.
     int top_ = 1, bottom_ = 0, left_ = 1, right_ = 0;
@@ -348,6 +353,10 @@ std::string ListGrid::TextMatrix(int row, int col) const {
 void ListGrid::SetTextMatrix(int row, int col, std::string_view text) {
     if (!model_->InRange(row, col)) return;
     if (model_->SetText(row, col, text) && row == 0 && col == 0 && corner_) corner_->update();
+}
+
+uint64_t ListGrid::Revision() const {
+    return model_->Revision();
 }
 
 int ListGrid::Row() const {
