@@ -13,9 +13,11 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "digit_glyphs.h"
 #include "twips.h"
 
 namespace ostrane {
@@ -34,30 +36,39 @@ QRect TextRoom(const QRect& cell) {
 
 // A text as it fits a width: whole when it fits; otherwise with "…" in place of characters in
 // the middle, keeping the start (the sign and the first digits) and an exponent whole, so that
-// a number too wide for its cell never reads as another number.
-QString FittedText(const QString& text, const QFontMetrics& fm, int width) {
-    if (text.size() * fm.maxWidth() <= width || fm.horizontalAdvance(text) <= width) return text;
+// a number too wide for its cell never reads as another number. Widths are measured with the
+// font metrics, or with the same font's number glyphs where they know the text.
+QString FittedText(const QString& text, const QFontMetrics& fm, int width,
+                   const DigitGlyphs* glyphs = nullptr) {
+    auto advance = [&](const QString& s) {
+        if (glyphs) {
+            if (const std::optional<int> w = glyphs->Width(s)) return *w;
+        }
+        return fm.horizontalAdvance(s);
+    };
+    if (text.size() * fm.maxWidth() <= width || advance(text) <= width) return text;
     const QString ellipsis(QChar(0x2026));
     const qsizetype e = text.lastIndexOf(QLatin1Char('E'));
     if (e > 0) {
         const QString exponent = text.mid(e);
         for (qsizetype keep = e - 1; keep >= 1; --keep) {
             const QString shown = text.left(keep) + ellipsis + exponent;
-            if (fm.horizontalAdvance(shown) <= width) return shown;
+            if (advance(shown) <= width) return shown;
         }
     }
     // No exponent, or no room for one: as many characters from both ends as fit, the start
     // getting the odd one.
     for (qsizetype keep = text.size() - 1; keep >= 1; --keep) {
         const QString shown = text.left((keep + 1) / 2) + ellipsis + text.right(keep / 2);
-        if (fm.horizontalAdvance(shown) <= width) return shown;
+        if (advance(shown) <= width) return shown;
     }
     return ellipsis;
 }
 
 // Cells are painted plainly and straight: the highlight comes from the model, and there is no
 // focus frame or hover mark, since the grid has no current cell of Qt's kind. Drawing the text
-// without the style's item layout keeps the repaint of a changed cell cheap during a drag.
+// without the style's item layout, and numbers as runs of glyphs kept for the font, keeps the
+// repaint of a changed cell cheap during a drag.
 class PlainCellDelegate : public QStyledItemDelegate {
   public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -72,10 +83,28 @@ class PlainCellDelegate : public QStyledItemDelegate {
                                : o.palette.color(group, QPalette::Text));
         p->setFont(o.font);
         const QRect room = TextRoom(o.rect);
-        p->drawText(
-            room, Qt::AlignRight | Qt::AlignVCenter,
-            FittedText(i.data(Qt::DisplayRole).toString(), QFontMetrics(o.font), room.width()));
+        const DigitGlyphs& glyphs = GlyphsFor(o.font, p->device());
+        const QString shown = FittedText(i.data(Qt::DisplayRole).toString(), QFontMetrics(o.font),
+                                         room.width(), &glyphs);
+        if (!glyphs.DrawRight(*p, room, shown))
+            p->drawText(room, Qt::AlignRight | Qt::AlignVCenter, shown);
     }
+
+  private:
+    // The glyphs of the font as it is drawn on the device, made anew when either changes.
+    const DigitGlyphs& GlyphsFor(const QFont& font, const QPaintDevice* device) const {
+        const int dpi = device->logicalDpiY();
+        if (!glyphs_ || glyphs_font_ != font || glyphs_dpi_ != dpi) {
+            glyphs_.emplace(font, device);
+            glyphs_font_ = font;
+            glyphs_dpi_ = dpi;
+        }
+        return *glyphs_;
+    }
+
+    mutable std::optional<DigitGlyphs> glyphs_;
+    mutable QFont glyphs_font_;
+    mutable int glyphs_dpi_ = 0;
 };
 
 // Cell texts are a few characters long: compared inline, they cost less than a library call.
