@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "digit_glyphs.h"
+#include "kept_glyphs.h"
 #include "twips.h"
 
 namespace ostrane {
@@ -39,7 +39,7 @@ QRect TextRoom(const QRect& cell) {
 // a number too wide for its cell never reads as another number. Widths are measured with the
 // font metrics, or with the same font's number glyphs where they know the text.
 QString FittedText(const QString& text, const QFontMetrics& fm, int width,
-                   const DigitGlyphs* glyphs = nullptr) {
+                   const KeptGlyphs* glyphs = nullptr) {
     auto advance = [&](const QString& s) {
         if (glyphs) {
             if (const std::optional<int> w = glyphs->Width(s)) return *w;
@@ -83,26 +83,26 @@ class PlainCellDelegate : public QStyledItemDelegate {
                                : o.palette.color(group, QPalette::Text));
         p->setFont(o.font);
         const QRect room = TextRoom(o.rect);
-        const DigitGlyphs& glyphs = GlyphsFor(o.font, p->device());
+        const KeptGlyphs& glyphs = GlyphsFor(o.font, p->device());
+        constexpr int kAlign = Qt::AlignRight | Qt::AlignVCenter;
         const QString shown = FittedText(i.data(Qt::DisplayRole).toString(), QFontMetrics(o.font),
                                          room.width(), &glyphs);
-        if (!glyphs.DrawRight(*p, room, shown))
-            p->drawText(room, Qt::AlignRight | Qt::AlignVCenter, shown);
+        if (!glyphs.Draw(*p, room, kAlign, shown)) p->drawText(room, kAlign, shown);
     }
 
   private:
     // The glyphs of the font as it is drawn on the device, made anew when either changes.
-    const DigitGlyphs& GlyphsFor(const QFont& font, const QPaintDevice* device) const {
+    const KeptGlyphs& GlyphsFor(const QFont& font, const QPaintDevice* device) const {
         const int dpi = device->logicalDpiY();
         if (!glyphs_ || glyphs_font_ != font || glyphs_dpi_ != dpi) {
-            glyphs_.emplace(font, device);
+            glyphs_.emplace(font, device, KeptGlyphs::kNumberCharacters);
             glyphs_font_ = font;
             glyphs_dpi_ = dpi;
         }
         return *glyphs_;
     }
 
-    mutable std::optional<DigitGlyphs> glyphs_;
+    mutable std::optional<KeptGlyphs> glyphs_;
     mutable QFont glyphs_font_;
     mutable int glyphs_dpi_ = 0;
 };
