@@ -82,11 +82,12 @@ class PlainCellDelegate : public QStyledItemDelegate {
         p->setPen(fg.isValid() ? fg.value<QBrush>().color()
                                : o.palette.color(group, QPalette::Text));
         p->setFont(o.font);
+        const QString text = i.data(Qt::DisplayRole).toString();
+        if (text.isEmpty()) return;  // an empty cell has no text to draw, nor glyphs to keep
         const QRect room = TextRoom(o.rect);
         const KeptGlyphs& glyphs = GlyphsFor(o.font, p->device());
         constexpr int kAlign = Qt::AlignRight | Qt::AlignVCenter;
-        const QString shown = FittedText(i.data(Qt::DisplayRole).toString(), QFontMetrics(o.font),
-                                         room.width(), &glyphs);
+        const QString shown = FittedText(text, QFontMetrics(o.font), room.width(), &glyphs);
         if (!glyphs.Draw(*p, room, kAlign, shown)) p->drawText(room, kAlign, shown);
     }
 

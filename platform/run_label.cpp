@@ -29,6 +29,12 @@ bool RunLabel::PaintAsRun() {
         return false;
     }
     const int flags = QStyle::visualAlignment(layoutDirection(), alignment());
+    // The glyphs are kept once the text has changed: a label whose text stands does without.
+    if (shown != last_painted_) {
+        changed_ = changed_ || !last_painted_.isNull();
+        last_painted_ = shown;
+    }
+    if (!changed_) return false;
     QPainter painter(this);
     const int dpi = painter.device()->logicalDpiY();
     if (!glyphs_ || glyphs_dpi_ != dpi) {

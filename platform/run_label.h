@@ -27,6 +27,8 @@ class RunLabel : public QLabel {
     std::optional<KeptGlyphs> glyphs_;
     int glyphs_dpi_ = 0;  // of the device they were kept for
     bool drew_run_ = false;
+    QString last_painted_;  // the text of the last paint
+    bool changed_ = false;  // the text has changed since the first paint
 };
 
 }  // namespace ostrane

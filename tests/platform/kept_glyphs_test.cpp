@@ -199,8 +199,10 @@ TEST(RunLabel, ShowsItsTextsAsQLabelDoes) {
                     label->setEnabled(enabled);
                 }
                 ASSERT_EQ(run.grab().toImage(), plain.grab().toImage());
-                // The readout's own texts, enabled, are the glyphs' to draw.
-                const bool ours = enabled && !text.contains(u'N') && !text.contains(u'&');
+                // The readout's own texts, enabled, are the glyphs' to draw once the first
+                // text has changed.
+                const bool ours = enabled && !text.contains(u'N') && !text.contains(u'&') &&
+                                  (alignment != alignments[0] || text != texts[0]);
                 EXPECT_EQ(run.DrewRun(), ours);
             }
         }
