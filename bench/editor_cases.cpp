@@ -293,13 +293,18 @@ class IdleGrid : public GridControl {
     explicit IdleGrid(int cols) : cols_(cols) {}
     int64_t cells = 0;
     int Rows() const override { return rows_; }
-    void SetRows(int rows) override { rows_ = rows; }
+    void SetRows(int rows) override {
+        if (rows != rows_) ++revision_;
+        rows_ = rows;
+    }
     int Cols() const override { return cols_; }
     void SetColWidth(int, int) override {}
     std::string TextMatrix(int, int) const override { return {}; }
     void SetTextMatrix(int, int, std::string_view text) override {
         cells += static_cast<int64_t>(text.size());
+        ++revision_;
     }
+    uint64_t Revision() const override { return revision_; }
     int Row() const override { return 1; }
     void SetRow(int) override {}
     int RowSel() const override { return 1; }
@@ -314,6 +319,7 @@ class IdleGrid : public GridControl {
   private:
     int rows_ = 2;
     int cols_;
+    uint64_t revision_ = 0;
 };
 
 class IdleControls : public PlanViewControls {

@@ -155,6 +155,7 @@ std::string TableWidgetGrid::TextMatrix(int row, int col) const {
 }
 
 void TableWidgetGrid::SetTextMatrix(int row, int col, std::string_view text) {
+    ++revision_;
     if (row == 0 && col == 0) return;
     if (row == 0) {
         setHorizontalHeaderItem(col - 1, new QTableWidgetItem(ToQString(text)));

@@ -77,11 +77,15 @@ class TableWidgetGrid : public QTableWidget, public GridControl {
     TableWidgetGrid(int rows, int cols, bool competent, QWidget* parent = nullptr);
 
     int Rows() const override { return rowCount() + 1; }
-    void SetRows(int rows) override { setRowCount(rows - 1); }
+    void SetRows(int rows) override {
+        if (rows != Rows()) ++revision_;
+        setRowCount(rows - 1);
+    }
     int Cols() const override { return columnCount() + 1; }
     void SetColWidth(int col, int twips) override;
     std::string TextMatrix(int row, int col) const override;
     void SetTextMatrix(int row, int col, std::string_view text) override;
+    uint64_t Revision() const override { return revision_; }
     int Row() const override { return row_; }
     void SetRow(int row) override { row_ = row; }
     int RowSel() const override { return rowsel_; }
@@ -96,6 +100,7 @@ class TableWidgetGrid : public QTableWidget, public GridControl {
   private:
     bool competent_;
     int row_ = 1, rowsel_ = 1, colsel_ = 1;
+    uint64_t revision_ = 0;
 };
 
 // A window with the plan view's controls done the Qt way, the first draft or the competent one,

@@ -13,9 +13,11 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "kept_glyphs.h"
 #include "twips.h"
 
 namespace ostrane {
@@ -34,30 +36,39 @@ QRect TextRoom(const QRect& cell) {
 
 // A text as it fits a width: whole when it fits; otherwise with "…" in place of characters in
 // the middle, keeping the start (the sign and the first digits) and an exponent whole, so that
-// a number too wide for its cell never reads as another number.
-QString FittedText(const QString& text, const QFontMetrics& fm, int width) {
-    if (text.size() * fm.maxWidth() <= width || fm.horizontalAdvance(text) <= width) return text;
+// a number too wide for its cell never reads as another number. Widths are measured with the
+// font metrics, or with the same font's number glyphs where they know the text.
+QString FittedText(const QString& text, const QFontMetrics& fm, int width,
+                   const KeptGlyphs* glyphs = nullptr) {
+    auto advance = [&](const QString& s) {
+        if (glyphs) {
+            if (const std::optional<int> w = glyphs->Width(s)) return *w;
+        }
+        return fm.horizontalAdvance(s);
+    };
+    if (text.size() * fm.maxWidth() <= width || advance(text) <= width) return text;
     const QString ellipsis(QChar(0x2026));
     const qsizetype e = text.lastIndexOf(QLatin1Char('E'));
     if (e > 0) {
         const QString exponent = text.mid(e);
         for (qsizetype keep = e - 1; keep >= 1; --keep) {
             const QString shown = text.left(keep) + ellipsis + exponent;
-            if (fm.horizontalAdvance(shown) <= width) return shown;
+            if (advance(shown) <= width) return shown;
         }
     }
     // No exponent, or no room for one: as many characters from both ends as fit, the start
     // getting the odd one.
     for (qsizetype keep = text.size() - 1; keep >= 1; --keep) {
         const QString shown = text.left((keep + 1) / 2) + ellipsis + text.right(keep / 2);
-        if (fm.horizontalAdvance(shown) <= width) return shown;
+        if (advance(shown) <= width) return shown;
     }
     return ellipsis;
 }
 
 // Cells are painted plainly and straight: the highlight comes from the model, and there is no
 // focus frame or hover mark, since the grid has no current cell of Qt's kind. Drawing the text
-// without the style's item layout keeps the repaint of a changed cell cheap during a drag.
+// without the style's item layout, and numbers as runs of glyphs kept for the font, keeps the
+// repaint of a changed cell cheap during a drag.
 class PlainCellDelegate : public QStyledItemDelegate {
   public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -71,11 +82,30 @@ class PlainCellDelegate : public QStyledItemDelegate {
         p->setPen(fg.isValid() ? fg.value<QBrush>().color()
                                : o.palette.color(group, QPalette::Text));
         p->setFont(o.font);
+        const QString text = i.data(Qt::DisplayRole).toString();
+        if (text.isEmpty()) return;  // an empty cell has no text to draw, nor glyphs to keep
         const QRect room = TextRoom(o.rect);
-        p->drawText(
-            room, Qt::AlignRight | Qt::AlignVCenter,
-            FittedText(i.data(Qt::DisplayRole).toString(), QFontMetrics(o.font), room.width()));
+        const KeptGlyphs& glyphs = GlyphsFor(o.font, p->device());
+        constexpr int kAlign = Qt::AlignRight | Qt::AlignVCenter;
+        const QString shown = FittedText(text, QFontMetrics(o.font), room.width(), &glyphs);
+        if (!glyphs.Draw(*p, room, kAlign, shown)) p->drawText(room, kAlign, shown);
     }
+
+  private:
+    // The glyphs of the font as it is drawn on the device, made anew when either changes.
+    const KeptGlyphs& GlyphsFor(const QFont& font, const QPaintDevice* device) const {
+        const int dpi = device->logicalDpiY();
+        if (!glyphs_ || glyphs_font_ != font || glyphs_dpi_ != dpi) {
+            glyphs_.emplace(font, device, KeptGlyphs::kNumberCharacters);
+            glyphs_font_ = font;
+            glyphs_dpi_ = dpi;
+        }
+        return *glyphs_;
+    }
+
+    mutable std::optional<KeptGlyphs> glyphs_;
+    mutable QFont glyphs_font_;
+    mutable int glyphs_dpi_ = 0;
 };
 
 // Cell texts are a few characters long: compared inline, they cost less than a library call.
@@ -108,9 +138,12 @@ class GridTextModel : public QAbstractTableModel {
 
     int Rows() const { return rows_; }
     int Cols() const { return cols_; }
+    // Counts the changes of the row count and of cell texts.
+    uint64_t Revision() const { return revision_; }
 
     void SetRows(int rows) {
         rows = std::max(1, rows);
+        if (rows != rows_) ++revision_;
         if (rows > rows_) {
             beginInsertRows(QModelIndex(), rows_ - 1, rows - 2);
             rows_ = rows;
@@ -138,6 +171,7 @@ class GridTextModel : public QAbstractTableModel {
         std::string& cell = cells_[Index(row, col)];
         if (SameText(cell, text)) return false;
         cell.assign(text);
+        ++revision_;
         if (row == 0 && col > 0) {
             HeaderChanged(Qt::Horizontal, col - 1);
         } else if (col == 0 && row > 0) {
@@ -253,6 +287,7 @@ class GridTextModel : public QAbstractTableModel {
     int rows_;
     int cols_;
     std::vector<std::string> cells_;
+    uint64_t revision_ = 0;
     const ListGrid* view_;
     // Nothing is highlighted until the grid says so.
     int top_ = 1, bottom_ = 0, left_ = 1, right_ = 0;
@@ -348,6 +383,10 @@ std::string ListGrid::TextMatrix(int row, int col) const {
 void ListGrid::SetTextMatrix(int row, int col, std::string_view text) {
     if (!model_->InRange(row, col)) return;
     if (model_->SetText(row, col, text) && row == 0 && col == 0 && corner_) corner_->update();
+}
+
+uint64_t ListGrid::Revision() const {
+    return model_->Revision();
 }
 
 int ListGrid::Row() const {

@@ -23,6 +23,7 @@ class ListGrid : public QTableView, public GridControl {
     void SetColWidth(int col, int twips) override;
     std::string TextMatrix(int row, int col) const override;
     void SetTextMatrix(int row, int col, std::string_view text) override;
+    uint64_t Revision() const override;
     int Row() const override;
     void SetRow(int row) override;
     int RowSel() const override;

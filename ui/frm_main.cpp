@@ -235,7 +235,7 @@ bool frm_main::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frm_main::DrawAirfield(int secnum) {
-    ostrane::DrawAirfield(airfield, state, secnum, *this);
+    ostrane::DrawAirfield(airfield, state, secnum, *this, &lists_memo_);
 }
 
 // ---- Load and save

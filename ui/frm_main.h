@@ -201,6 +201,7 @@ class frm_main : public QWidget, private PlanViewControls {
     frm_point* point_dialog_ = nullptr;
     frm_element* element_dialog_ = nullptr;
     bool centred_ = false;
+    ListMemo lists_memo_;  // what the plan view last wrote to the lists' rows
     EditHistory history_;
     bool typing_ = false;  // a run of typing in the texture field is the open step
     QAction* act_undo_ = nullptr;

@@ -20,6 +20,7 @@
 #include "frm_main.h"
 #include "list_grid.h"
 #include "readout.h"
+#include "run_label.h"
 
 namespace ostrane {
 
@@ -63,7 +64,9 @@ bool AcceptAirfieldDrag(QDropEvent* event) {
 void frm_main::SetUpDesktop() {
     // In the empty area right of the view frame, clear of it and of the plan view below. A
     // fixed size spares a relayout for every new text.
-    Label_readout = Place<QLabel>(this, "Label_readout", TwipRect(9240, 1320, 5415, 255));
+    // Its texts are drawn as runs of glyphs kept for its font: one changes at every frame of a
+    // drag.
+    Label_readout = Place<RunLabel>(this, "Label_readout", TwipRect(9240, 1320, 5415, 255));
     Label_readout->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label_readout->setFixedSize(Label_readout->size());
     readout_frame_ = new QTimer(this);

@@ -26,6 +26,9 @@ class GridControl {
     virtual void SetColWidth(int col, int twips) = 0;
     virtual std::string TextMatrix(int row, int col) const = 0;
     virtual void SetTextMatrix(int row, int col, std::string_view text) = 0;
+    // A number that changes whenever a cell's text or the row count may have changed, by
+    // whoever wrote it: equal numbers mean the grid shows what it showed when the first was read.
+    virtual uint64_t Revision() const = 0;
 
     // The current row and the other end of the selected rows; never 0 while a data row exists.
     virtual int Row() const = 0;

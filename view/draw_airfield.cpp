@@ -1,6 +1,7 @@
 #include "draw_airfield.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "numbers.h"
 #include "transform.h"
@@ -89,7 +90,17 @@ bool SetRowsNumbered(GridControl& grid, int rows) {
     return renumber;
 }
 
-void DrawSection(const SectionRec& sec, const EditorState& st, PlanViewControls& c) {
+ListMemo::Rows<4>::Record PointRecord(const PointRec& p) {
+    return {std::bit_cast<uint32_t>(p.x), std::bit_cast<uint32_t>(p.y),
+            std::bit_cast<uint32_t>(p.u), std::bit_cast<uint32_t>(p.v)};
+}
+
+ListMemo::Rows<3>::Record ElementRecord(const ElementRec& e) {
+    return {static_cast<uint16_t>(e.p1), static_cast<uint16_t>(e.p2), static_cast<uint16_t>(e.p3)};
+}
+
+void DrawSection(const SectionRec& sec, const EditorState& st, PlanViewControls& c,
+                 ListMemo& memo) {
     GridControl& points = c.PointsGrid();
     GridControl& elements = c.ElementsGrid();
 
@@ -98,26 +109,34 @@ void DrawSection(const SectionRec& sec, const EditorState& st, PlanViewControls&
     const int np = InUse(sec.numpoints, kMaxPoints);
     c.SetPointsText(FormatInt(sec.numpoints).view());
     const bool number_points = SetRowsNumbered(points, np + 1);
+    memo.points.Begin(points);
     for (int r = 1; r <= np; ++r) {
         const PointRec& p = sec.points[r - 1];
         if (number_points) points.SetTextMatrix(r, 0, FormatInt(r - 1).view());
-        points.SetTextMatrix(r, 1, FormatFloat(p.x).view());
-        points.SetTextMatrix(r, 2, FormatFloat(p.y).view());
-        points.SetTextMatrix(r, 3, FormatMapValue(p.u).view());
-        points.SetTextMatrix(r, 4, FormatMapValue(p.v).view());
+        if (!memo.points.Shows(r, PointRecord(p))) {
+            points.SetTextMatrix(r, 1, FormatFloat(p.x).view());
+            points.SetTextMatrix(r, 2, FormatFloat(p.y).view());
+            points.SetTextMatrix(r, 3, FormatMapValue(p.u).view());
+            points.SetTextMatrix(r, 4, FormatMapValue(p.v).view());
+        }
         if (c.ShowPoints()) picture.AddMarker(r - 1, points.Row() == r);
     }
+    memo.points.End(points);
 
     const int ne = InUse(sec.numelements, kMaxElements);
     c.SetElementsText(FormatInt(sec.numelements).view());
     const bool number_elements = SetRowsNumbered(elements, ne + 1);
+    memo.elements.Begin(elements);
     for (int r = 1; r <= ne; ++r) {
         const ElementRec& el = sec.elements[r - 1];
         if (number_elements) elements.SetTextMatrix(r, 0, FormatInt(r - 1).view());
-        elements.SetTextMatrix(r, 1, FormatInt(el.p1).view());
-        elements.SetTextMatrix(r, 2, FormatInt(el.p2).view());
-        elements.SetTextMatrix(r, 3, FormatInt(el.p3).view());
+        if (!memo.elements.Shows(r, ElementRecord(el))) {
+            elements.SetTextMatrix(r, 1, FormatInt(el.p1).view());
+            elements.SetTextMatrix(r, 2, FormatInt(el.p2).view());
+            elements.SetTextMatrix(r, 3, FormatInt(el.p3).view());
+        }
     }
+    memo.elements.End(elements);
     picture.SetTriangles(sec.elements, ne);
     picture.Draw();
 }
@@ -125,12 +144,14 @@ void DrawSection(const SectionRec& sec, const EditorState& st, PlanViewControls&
 }  // namespace
 
 void DrawAirfield(const Airfield& airfield, const EditorState& state, int secnum,
-                  PlanViewControls& controls) {
+                  PlanViewControls& controls, ListMemo* memo) {
     controls.Surface().Cls();
     if (secnum < 0) {
         DrawAllSections(airfield, state, controls);
     } else if (secnum < kMaxSections) {
-        DrawSection(airfield.sections[secnum], state, controls);
+        // Without a memo of its own, a call writes every row.
+        ListMemo fresh;
+        DrawSection(airfield.sections[secnum], state, controls, memo ? *memo : fresh);
     }
 }
 

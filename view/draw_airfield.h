@@ -1,7 +1,9 @@
 // DrawAirfield: the one routine that shows the airfield, on the surface and in the lists.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "airfield.h"
@@ -24,10 +26,45 @@ class PlanViewControls {
     virtual bool ShowPoints() = 0;
 };
 
+// What the plan view last wrote to the data rows of the two lists, so that a refill formats and
+// writes only the rows whose records changed since: each row's record as it was then, bit for
+// bit, and the grid's revision once the refill was done. Any other write to a grid, and any
+// change of its row count, changes its revision, and the next refill writes every row again. A
+// drag, which changes one or two points a move, then writes their rows alone.
+class ListMemo {
+  public:
+    // One grid's rows; each record as the bits of the fields its row shows.
+    template <size_t N>
+    class Rows {
+      public:
+        using Record = std::array<uint32_t, N>;
+        // Trusts what is remembered while the grid is as the last refill left it.
+        void Begin(const GridControl& grid) { trusted_ = written_ && *written_ == grid.Revision(); }
+        // Whether row r shows this record already; if not, remembers it as written.
+        bool Shows(int r, const Record& record) {
+            Record& kept = records_[static_cast<size_t>(r)];
+            if (trusted_ && kept == record) return true;
+            kept = record;
+            return false;
+        }
+        void End(const GridControl& grid) { written_ = grid.Revision(); }
+
+      private:
+        std::optional<uint64_t> written_;
+        bool trusted_ = false;
+        std::array<Record, kMaxPoints + 1> records_{};
+    };
+    static_assert(kMaxElements == kMaxPoints);
+
+    Rows<4> points;    // x, y, u, v
+    Rows<3> elements;  // p1, p2, p3
+};
+
 // Clears the surface and draws the plan view. secnum -1 draws every section's markers and
 // outlines and empties both lists; 0 to 64 draws that section, shows its texture name and
-// counts, refills both lists and marks the point of the points grid's current row.
+// counts, refills both lists and marks the point of the points grid's current row. With a
+// memo, rows that already show their records are not written again; the lists end the same.
 void DrawAirfield(const Airfield& airfield, const EditorState& state, int secnum,
-                  PlanViewControls& controls);
+                  PlanViewControls& controls, ListMemo* memo = nullptr);
 
 }  // namespace ostrane

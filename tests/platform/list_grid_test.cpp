@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QToolTip>
 #include <climits>
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -475,6 +476,37 @@ TEST(ListGrid, ARefillRepaintsOnlyTheCellsWhoseTextChanged) {
     EXPECT_EQ(headers[1][1].toInt(), 8);
     EXPECT_EQ(headers[1][2].toInt(), 19);
     EXPECT_EQ(grid.model()->headerData(19, Qt::Vertical).toString(), "twenty");
+}
+
+// The revision tells a writer whether the grid still shows what it left: it changes with every
+// change of a text or of the row count, by anyone, and only then.
+TEST(ListGrid, TheRevisionChangesWithEveryChangeOfATextOrTheRowCount) {
+    ListGrid grid(2, 5);
+    Fill(grid);
+    struct Step {
+        const char* what;
+        std::function<void()> write;
+        bool changes;
+    };
+    const std::vector<Step> steps = {
+        {"the same text", [&] { grid.SetTextMatrix(1, 1, CellName(1, 1)); }, false},
+        {"a data cell", [&] { grid.SetTextMatrix(1, 1, "x"); }, true},
+        {"the fixed column", [&] { grid.SetTextMatrix(1, 0, "n"); }, true},
+        {"the header row", [&] { grid.SetTextMatrix(0, 2, "Y"); }, true},
+        {"the corner", [&] { grid.SetTextMatrix(0, 0, "c"); }, true},
+        {"the same row count", [&] { grid.SetRows(2); }, false},
+        {"more rows", [&] { grid.SetRows(5); }, true},
+        {"an empty text in an added row", [&] { grid.SetTextMatrix(4, 1, ""); }, false},
+        {"fewer rows", [&] { grid.SetRows(3); }, true},
+        {"a cell outside", [&] { grid.SetTextMatrix(7, 1, "z"); }, false},
+        {"the selection", [&] { grid.SetRow(2); }, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const uint64_t before = grid.Revision();
+        step.write();
+        EXPECT_EQ(grid.Revision() != before, step.changes);
+    }
 }
 
 }  // namespace

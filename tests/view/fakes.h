@@ -70,14 +70,19 @@ class FakeGrid : public GridControl {
   public:
     FakeGrid(int rows, int cols) : cols_(cols) { SetRows(rows); }
     int Rows() const override { return static_cast<int>(cells_.size()); }
-    void SetRows(int rows) override { cells_.resize(rows, std::vector<std::string>(cols_)); }
+    void SetRows(int rows) override {
+        if (rows != Rows()) ++revision_;
+        cells_.resize(rows, std::vector<std::string>(cols_));
+    }
     int Cols() const override { return cols_; }
     void SetColWidth(int, int) override {}
     std::string TextMatrix(int r, int c) const override { return cells_.at(r).at(c); }
     void SetTextMatrix(int r, int c, std::string_view t) override {
         cells_.at(r).at(c) = std::string(t);
-        if (c == 0) ++fixed_writes;
+        ++revision_;
+        ++(c == 0 ? fixed_writes : data_writes);
     }
+    uint64_t Revision() const override { return revision_; }
     int Row() const override { return row; }
     void SetRow(int r) override { row = r; }
     int RowSel() const override { return rowsel; }
@@ -92,9 +97,11 @@ class FakeGrid : public GridControl {
     int row = 1, rowsel = 1, colsel = 1, toprow = 1;
     bool enabled = true;
     int fixed_writes = 0;  // texts written to column 0
+    int data_writes = 0;   // texts written to the other columns
 
   private:
     int cols_;
+    uint64_t revision_ = 0;
     std::vector<std::vector<std::string>> cells_;
 };
 

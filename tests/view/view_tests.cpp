@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <ostream>
@@ -318,6 +319,67 @@ TEST_F(DrawAirfieldTest, TheFixedColumnIsNumberedWhenTheRowCountChanges) {
         EXPECT_TRUE(numbered(view.elements));
         const bool same = rows == view.points.Rows() && before > 0;
         EXPECT_EQ(view.points.fixed_writes - before, same ? 0 : view.points.Rows() - 1);
+    }
+}
+
+// A memo spares the rows that show their records already; the lists must end exactly as a
+// refill without one leaves them, whatever changed in between and whoever wrote to the grids.
+TEST_F(DrawAirfieldTest, AMemoWritesOnlyTheRowsWhoseRecordsChanged) {
+    field->numsections = 2;
+    for (int k = 0; k < 6; ++k)
+        AddPoint(0, 100.0f * k, -50.0f * k, 0.1f * k, 0.2f * k);
+    for (int k = 0; k < 6; ++k)
+        AddPoint(1, 100.0f * k, -50.0f * k, 0.1f * k, 0.3f * k);  // differs in v alone
+    for (int k = 0; k < 4; ++k)
+        AddElement(0, k, k + 1, k + 2);
+    for (int k = 0; k < 4; ++k)
+        AddElement(1, k, k + 1, k + 2);
+    ListMemo memo;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int secnum;
+        int point_writes, element_writes;  // data cells written, in single-section mode
+    };
+    const std::vector<Step> steps = {
+        {"first refill", [] {}, 0, 24, 12},
+        {"nothing changed", [] {}, 0, 0, 0},
+        {"one point moved", [&] { Section(0).points[2].x += 1; }, 0, 4, 0},
+        {"two points moved", [&] { Section(0).points[4].y = Section(0).points[5].y = 3; }, 0, 8, 0},
+        {"u of a point", [&] { Section(0).points[1].u = 0.75f; }, 0, 4, 0},
+        {"a corner", [&] { Section(0).elements[3].p2 = 0; }, 0, 0, 3},
+        // The same text, other bits: written again, which changes nothing shown.
+        {"x from 0 to -0", [&] { Section(0).points[0].x = -0.0f; }, 0, 4, 0},
+        {"another writer", [&] { view.points.SetTextMatrix(3, 1, "junk"); }, 0, 24, 0},
+        {"rows changed elsewhere", [&] { view.elements.SetRows(2); }, 0, 0, 12},
+        // Rows are remembered by their records, not by section: three elements are alike.
+        {"other section, same counts", [] {}, 1, 24, 3},
+        {"a point added", [&] { AddPoint(1, 7, 7); }, 1, 28, 0},
+        {"all sections", [] {}, -1, 0, 0},
+        {"back to one section", [] {}, 1, 28, 12},
+        {"a far point", [&] { Section(1).points[6].x = 1e30f; }, 1, 4, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        const int points_before = view.points.data_writes;
+        const int elements_before = view.elements.data_writes;
+        DrawAirfield(*field, state, step.secnum, view, &memo);
+        FakePlanView full;
+        DrawAirfield(*field, state, step.secnum, full);
+        for (auto [grid, want] :
+             {std::pair{&view.points, &full.points}, std::pair{&view.elements, &full.elements}}) {
+            ASSERT_EQ(grid->Rows(), want->Rows());
+            for (int r = 1; r < grid->Rows(); ++r) {
+                for (int c = 0; c < grid->Cols(); ++c)
+                    EXPECT_EQ(grid->TextMatrix(r, c), want->TextMatrix(r, c)) << r << "," << c;
+            }
+        }
+        if (step.secnum >= 0) {
+            EXPECT_EQ(view.points.data_writes - points_before, step.point_writes);
+            EXPECT_EQ(view.elements.data_writes - elements_before, step.element_writes);
+        }
+        EXPECT_EQ(view.surface.drawn, full.surface.drawn);
     }
 }
 
