@@ -11,6 +11,7 @@
 #   E2E_RUNS   runs of each figure (default 9)
 # Called by scripts/bench.sh with the benchmark build folder; runs alone too.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/x_screen.sh"
 install_missing "${EDITOR_PACKAGES[@]}" xvfb xauth xdotool qt6-qpa-plugins libx11-dev \
     libxdamage-dev libxtst-dev python3
 
@@ -40,24 +41,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-retry() {
-    for _ in $(seq 50); do "$@" >/dev/null 2>&1 && return 0; sleep 0.2; done
-    echo "gave up waiting for: $*" >&2
-    return 1
-}
-x() { timeout 5 xdotool "$@"; }
-window_named() { x search --onlyvisible --name "^$1\$" | head -n 1; }
-shown() { [ -n "$(window_named "$1")" ]; }
-gone() { ! shown "$1"; }
-
 # A screen wide enough for the editor, centred, and the minimal program's window beside it.
-Xvfb -displayfd 3 -screen 0 2560x1200x24 -dpi 96 -nolisten tcp 3>"$WORK/display" \
-    >/dev/null 2>&1 &
-XVFB_PID=$!
-retry test -s "$WORK/display"
-export DISPLAY=":$(head -n 1 "$WORK/display")"
-mkdir -m 700 "$WORK/home"
-export QT_QPA_PLATFORM=xcb HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/home"
+start_virtual_screen 2560x1200
 
 read -r DRAG_X DRAG_Y < <("$BENCH_BUILD/bench/ostrane_bench" --write-full "$WORK/full.3dz")
 # The plan view's top left in the window: (5280, 2040) twips at 15 twips a pixel.
