@@ -322,9 +322,12 @@ class IdleGrid : public GridControl {
     uint64_t revision_ = 0;
 };
 
-class IdleControls : public PlanViewControls {
+// The plan view's controls around a given surface, the grids and boxes taking every call and
+// doing nothing.
+template <typename SurfaceType>
+class ControlsAround : public PlanViewControls {
   public:
-    IdleSurface surface;
+    SurfaceType surface;
     IdleGrid points{5}, elements{4};
     SurfaceControl& Surface() override { return surface; }
     GridControl& PointsGrid() override { return points; }
@@ -334,6 +337,7 @@ class IdleControls : public PlanViewControls {
     void SetElementsText(std::string_view) override {}
     bool ShowPoints() override { return true; }
 };
+using IdleControls = ControlsAround<IdleSurface>;
 
 void PlanViewAlone(benchmark::State& state, int secnum) {
     BenchEnv& e = Env();
@@ -432,18 +436,7 @@ class StoreRecorder : public SurfaceControl {
     int16_t width_ = 1;
 };
 
-class StoreControls : public PlanViewControls {
-  public:
-    StoreRecorder surface;
-    IdleGrid points{5}, elements{4};
-    SurfaceControl& Surface() override { return surface; }
-    GridControl& PointsGrid() override { return points; }
-    GridControl& ElementsGrid() override { return elements; }
-    void SetTextureText(std::string_view) override {}
-    void SetPointsText(std::string_view) override {}
-    void SetElementsText(std::string_view) override {}
-    bool ShowPoints() override { return true; }
-};
+using StoreControls = ControlsAround<StoreRecorder>;
 
 void BM_AllSectionsFloor(benchmark::State& state) {
     BenchEnv& e = Env();

@@ -124,6 +124,12 @@ bool WriteResult(const std::string& path, const std::string& text, std::ostream&
     return true;
 }
 
+// Reports why an input or output named `name` was refused; the command's status.
+int Refused(std::ostream& err, const std::string& name, const std::string& why) {
+    err << name << ": " << why << "\n";
+    return kExitRefused;
+}
+
 int Check(const std::vector<std::string>& files, std::istream& in, std::ostream& out) {
     int status = kExitOk;
     for (const std::string& arg : files) {
@@ -146,10 +152,7 @@ int Check(const std::vector<std::string>& files, std::istream& in, std::ostream&
 
 int Info(const std::string& arg, std::istream& in, std::ostream& out, std::ostream& err) {
     Loaded loaded;
-    if (auto e = Load(arg, in, false, loaded)) {
-        err << DisplayName(arg) << ": " << *e << "\n";
-        return kExitRefused;
-    }
+    if (auto e = Load(arg, in, false, loaded)) return Refused(err, DisplayName(arg), *e);
     out << DisplayName(arg) << ": " << Totals(*loaded.airfield) << "\n"
         << SectionsInfo(*loaded.airfield);
     return kExitOk;
@@ -158,10 +161,7 @@ int Info(const std::string& arg, std::istream& in, std::ostream& out, std::ostre
 int ToJson(const std::string& arg, const std::string& output, std::istream& in, std::ostream& out,
            std::ostream& err) {
     Loaded loaded;
-    if (auto e = Load(arg, in, true, loaded)) {
-        err << DisplayName(arg) << ": " << *e << "\n";
-        return kExitRefused;
-    }
+    if (auto e = Load(arg, in, true, loaded)) return Refused(err, DisplayName(arg), *e);
     for (const std::string& w : LeftoverWarnings(FindLeftoverBytes(loaded.raw, *loaded.airfield)))
         err << DisplayName(arg) << ": warning: " << w << ", which the JSON does not carry\n";
     return WriteResult(output, AirfieldToJson(*loaded.airfield), out, err) ? kExitOk : kExitRefused;
@@ -171,41 +171,26 @@ int FromJson(const std::string& arg, const std::string& output, std::istream& in
              std::ostream& err) {
     const std::string name = DisplayName(arg);
     std::string text;
-    if (auto e = ReadText(arg, in, text)) {
-        err << name << ": " << *e << "\n";
-        return kExitRefused;
-    }
+    if (auto e = ReadText(arg, in, text)) return Refused(err, name, *e);
     auto airfield = std::make_unique<Airfield>();
-    if (auto e = AirfieldFromJson(text, *airfield)) {
-        err << name << ": " << *e << "\n";
-        return kExitRefused;
-    }
+    if (auto e = AirfieldFromJson(text, *airfield)) return Refused(err, name, *e);
     // A name the file cannot hold is the document's fault, refused in the words of the
     // editor's save before anything is written.
     std::vector<uint8_t> bytes;
-    if (auto e = WriteAirfield(*airfield, bytes)) {
-        err << name << ": " << *e << "\n";
-        return kExitRefused;
-    }
+    if (auto e = WriteAirfield(*airfield, bytes)) return Refused(err, name, *e);
     if (output == "-") {
         return WriteResult(output, std::string(bytes.begin(), bytes.end()), out, err)
                    ? kExitOk
                    : kExitRefused;
     }
-    if (auto e = SaveAirfieldFile(output, *airfield)) {
-        err << output << ": " << *e << "\n";
-        return kExitRefused;
-    }
+    if (auto e = SaveAirfieldFile(output, *airfield)) return Refused(err, output, *e);
     return kExitOk;
 }
 
 int ToObj(const std::string& arg, const std::string& output, std::istream& in, std::ostream& out,
           std::ostream& err) {
     Loaded loaded;
-    if (auto e = Load(arg, in, false, loaded)) {
-        err << DisplayName(arg) << ": " << *e << "\n";
-        return kExitRefused;
-    }
+    if (auto e = Load(arg, in, false, loaded)) return Refused(err, DisplayName(arg), *e);
     const ObjText obj = AirfieldToObj(*loaded.airfield, DisplayName(arg));
     for (const std::string& w : obj.warnings)
         err << DisplayName(arg) << ": warning: " << w << "\n";

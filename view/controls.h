@@ -3,6 +3,7 @@
 // recording stand-ins in their place.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -82,6 +83,36 @@ struct SectionStrokes {
     int16_t side_width = 1;
     Colour side_colour = kBlack;
 };
+
+// Draws the section through the single calls its description lists, on anything that has the
+// surface's SetDrawWidth, Circle and Line.
+template <typename Drawer>
+void DrawSectionCallByCall(const SectionStrokes& s, Drawer& d) {
+    if (!s.markers.empty()) {
+        d.SetDrawWidth(s.marker_width);
+        for (const uint8_t k : s.markers) {
+            const MarkerStyle& style = k == s.highlighted ? s.highlight : s.marker;
+            d.Circle(s.x[k], s.y[k], style.radius, style.colour);
+        }
+    }
+    if (s.triangles.empty()) return;
+    d.SetDrawWidth(s.side_width);
+    for (const ElementRec& t : s.triangles) {
+        const int16_t corners[3] = {t.p1, t.p2, t.p3};
+        bool named = true;
+        for (const int16_t c : corners)
+            named = named && c >= 0 && c < s.numslots;
+        if (!named) continue;
+        for (int i = 0; i < 3; ++i) {
+            const int a = corners[i], b = corners[(i + 1) % 3];
+            if (std::isnan(s.x[a]) || std::isnan(s.y[a]) || std::isnan(s.x[b]) ||
+                std::isnan(s.y[b])) {
+                continue;  // a slot that cannot be drawn
+            }
+            d.Line(s.x[a], s.y[a], s.x[b], s.y[b], s.side_colour);
+        }
+    }
+}
 
 // The picture box of the plan view: pixel scale, origin at the top left, y downwards.
 class SurfaceControl {

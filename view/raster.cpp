@@ -700,22 +700,7 @@ void Raster::DrawSection(const SectionStrokes& s) {
     // Pictures too large for 32-bit offsets, and densities other than one device pixel per
     // surface pixel, take the single primitives' path.
     if (scale_ != 1.0 || words_.empty() || int64_t{width_} * height_ > INT32_MAX) {
-        if (!s.markers.empty()) {
-            SetDrawWidth(s.marker_width);
-            for (const uint8_t k : s.markers) {
-                const MarkerStyle& style = k == s.highlighted ? s.highlight : s.marker;
-                Circle(s.x[k], s.y[k], style.radius, style.colour);
-            }
-        }
-        if (!s.triangles.empty()) {
-            SetDrawWidth(s.side_width);
-            for (const ElementRec& t : s.triangles) {
-                if (!named(t)) continue;
-                Line(s.x[t.p1], s.y[t.p1], s.x[t.p2], s.y[t.p2], s.side_colour);
-                Line(s.x[t.p2], s.y[t.p2], s.x[t.p3], s.y[t.p3], s.side_colour);
-                Line(s.x[t.p3], s.y[t.p3], s.x[t.p1], s.y[t.p1], s.side_colour);
-            }
-        }
+        DrawSectionCallByCall(s, *this);
         return;
     }
     // One device pixel per surface pixel: markers centred on whole pixels are stamps, and thin
