@@ -1,8 +1,8 @@
 #include <QApplication>
 
-#include "app_setup.h"
-#include "command_line.h"
-#include "frm_main.h"
+#include "app/command_line.h"
+#include "platform/app_setup.h"
+#include "ui/frm_main.h"
 
 int main(int argc, char** argv) {
     ostrane::PrepareApplication();

@@ -11,10 +11,10 @@
 #include <memory>
 #include <vector>
 
-#include "airfield.h"
-#include "events.h"
-#include "frm_main.h"
-#include "qt_way.h"
+#include "bench/qt_way.h"
+#include "model/airfield.h"
+#include "tests/support/events.h"
+#include "ui/frm_main.h"
 
 namespace ostrane::bench {
 

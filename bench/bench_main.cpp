@@ -13,15 +13,15 @@
 #include <fstream>
 #include <string>
 
-#include "app_setup.h"
-#include "bench_env.h"
-#include "ordinary_screen.h"
-#include "file3dz.h"
-#include "file_dialog.h"
-#include "full_airfield.h"
-#include "message_box.h"
-#include "transform.h"
-#include "view_steps.h"
+#include "bench/bench_env.h"
+#include "bench/full_airfield.h"
+#include "model/file3dz.h"
+#include "platform/app_setup.h"
+#include "platform/file_dialog.h"
+#include "platform/message_box.h"
+#include "tests/support/ordinary_screen.h"
+#include "view/transform.h"
+#include "view/view_steps.h"
 
 namespace ostrane::bench {
 

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "bench_env.h"
-#include "file3dz.h"
+#include "bench/bench_env.h"
+#include "model/file3dz.h"
 
 namespace ostrane::bench {
 

@@ -1,4 +1,4 @@
-#include "full_airfield.h"
+#include "bench/full_airfield.h"
 
 #include <cstdint>
 #include <string>

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "airfield.h"
+#include "model/airfield.h"
 
 namespace ostrane::bench {
 

@@ -1,4 +1,4 @@
-#include "qt_way.h"
+#include "bench/qt_way.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -6,8 +6,8 @@
 #include <QScrollBar>
 #include <cmath>
 
-#include "form_layout.h"
-#include "raster.h"
+#include "ui/form_layout.h"
+#include "view/raster.h"
 
 namespace ostrane::bench {
 

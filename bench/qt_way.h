@@ -11,7 +11,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "draw_airfield.h"
+#include "view/draw_airfield.h"
 
 class QLineEdit;
 

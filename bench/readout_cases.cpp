@@ -4,12 +4,12 @@
 
 #include <QLabel>
 
-#include "bench_env.h"
-#include "drawing_surface.h"
-#include "full_airfield.h"
-#include "list_grid.h"
-#include "numbers.h"
-#include "transform.h"
+#include "bench/bench_env.h"
+#include "bench/full_airfield.h"
+#include "model/numbers.h"
+#include "platform/drawing_surface.h"
+#include "platform/list_grid.h"
+#include "view/transform.h"
 
 namespace ostrane::bench {
 

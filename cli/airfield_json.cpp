@@ -1,4 +1,4 @@
-#include "airfield_json.h"
+#include "cli/airfield_json.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "float_text.h"
+#include "cli/float_text.h"
 
 namespace ostrane::cli {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "airfield.h"
-#include "file3dz.h"
+#include "model/airfield.h"
+#include "model/file3dz.h"
 
 namespace ostrane::cli {
 

@@ -1,9 +1,9 @@
-#include "airfield_obj.h"
+#include "cli/airfield_obj.h"
 
 #include <cmath>
 
-#include "float_text.h"
-#include "findings.h"
+#include "cli/findings.h"
+#include "cli/float_text.h"
 
 namespace ostrane::cli {
 

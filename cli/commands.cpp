@@ -1,4 +1,4 @@
-#include "commands.h"
+#include "cli/commands.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,11 +11,11 @@
 
 #include <CLI/CLI.hpp>
 
-#include "airfield.h"
-#include "airfield_json.h"
-#include "airfield_obj.h"
-#include "file3dz.h"
-#include "findings.h"
+#include "cli/airfield_json.h"
+#include "cli/airfield_obj.h"
+#include "cli/findings.h"
+#include "model/airfield.h"
+#include "model/file3dz.h"
 
 #ifndef OSTRANE_VERSION
 #error "OSTRANE_VERSION must be defined by the build"

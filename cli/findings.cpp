@@ -1,12 +1,12 @@
-#include "findings.h"
+#include "cli/findings.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "airfield_json.h"
-#include "file3dz.h"
-#include "float_text.h"
+#include "cli/airfield_json.h"
+#include "cli/float_text.h"
+#include "model/file3dz.h"
 
 namespace ostrane::cli {
 

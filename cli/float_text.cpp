@@ -1,4 +1,4 @@
-#include "float_text.h"
+#include "cli/float_text.h"
 
 #include <bit>
 #include <charconv>

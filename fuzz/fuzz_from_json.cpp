@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "airfield_json.h"
-#include "airfield_testing.h"
-#include "file3dz.h"
+#include "cli/airfield_json.h"
+#include "model/file3dz.h"
+#include "tests/support/airfield_testing.h"
 
 namespace {
 

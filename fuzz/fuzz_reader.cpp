@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "airfield_testing.h"
-#include "file3dz.h"
+#include "model/file3dz.h"
+#include "tests/support/airfield_testing.h"
 
 namespace {
 

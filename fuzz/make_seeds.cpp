@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "airfield_testing.h"
-#include "file3dz.h"
-#include "text1252.h"
+#include "model/file3dz.h"
+#include "model/text1252.h"
+#include "tests/support/airfield_testing.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "edits.h"
+#include "model/edits.h"
 
 #include <bit>
 #include <cmath>
 
-#include "numbers.h"
+#include "model/numbers.h"
 
 namespace ostrane {
 

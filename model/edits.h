@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "airfield.h"
+#include "model/airfield.h"
 
 namespace ostrane {
 

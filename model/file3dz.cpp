@@ -1,4 +1,4 @@
-#include "file3dz.h"
+#include "model/file3dz.h"
 
 #include <fcntl.h>
 #include <sys/random.h>
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "text1252.h"
+#include "model/text1252.h"
 
 namespace ostrane {
 

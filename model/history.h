@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "airfield.h"
+#include "model/airfield.h"
 
 namespace ostrane {
 

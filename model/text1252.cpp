@@ -1,4 +1,4 @@
-#include "text1252.h"
+#include "model/text1252.h"
 
 #include <array>
 

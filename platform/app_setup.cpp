@@ -1,4 +1,4 @@
-#include "app_setup.h"
+#include "platform/app_setup.h"
 
 #include <QApplication>
 

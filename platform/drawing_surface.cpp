@@ -1,4 +1,4 @@
-#include "drawing_surface.h"
+#include "platform/drawing_surface.h"
 
 #include <QEvent>
 #include <QMouseEvent>

@@ -7,8 +7,8 @@
 #include <QImage>
 #include <QWidget>
 
-#include "controls.h"
-#include "raster.h"
+#include "view/controls.h"
+#include "view/raster.h"
 
 namespace ostrane {
 

@@ -1,4 +1,4 @@
-#include "kept_glyphs.h"
+#include "platform/kept_glyphs.h"
 
 #include <QFontInfo>
 #include <QFontMetricsF>

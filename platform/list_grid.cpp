@@ -1,4 +1,4 @@
-#include "list_grid.h"
+#include "platform/list_grid.h"
 
 #include <QAbstractButton>
 #include <QAbstractTableModel>
@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "kept_glyphs.h"
-#include "twips.h"
+#include "platform/kept_glyphs.h"
+#include "platform/twips.h"
 
 namespace ostrane {
 

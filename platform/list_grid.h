@@ -5,7 +5,7 @@
 
 #include <QTableView>
 
-#include "controls.h"
+#include "view/controls.h"
 
 namespace ostrane {
 

@@ -1,4 +1,4 @@
-#include "run_label.h"
+#include "platform/run_label.h"
 
 #include <QEvent>
 #include <QPainter>

@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <optional>
 
-#include "kept_glyphs.h"
+#include "platform/kept_glyphs.h"
 
 namespace ostrane {
 

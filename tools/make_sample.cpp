@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "airfield.h"
-#include "file3dz.h"
+#include "model/airfield.h"
+#include "model/file3dz.h"
 
 namespace {
 

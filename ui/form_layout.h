@@ -5,7 +5,7 @@
 #include <QRect>
 #include <QWidget>
 
-#include "twips.h"
+#include "platform/twips.h"
 
 namespace ostrane {
 

@@ -1,11 +1,11 @@
-#include "frm_element.h"
+#include "ui/frm_element.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "form_layout.h"
-#include "value_rules.h"
+#include "ui/form_layout.h"
+#include "ui/value_rules.h"
 
 namespace ostrane {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "value_dialog.h"
+#include "ui/value_dialog.h"
 
 class QLabel;
 

@@ -1,4 +1,4 @@
-#include "frm_main.h"
+#include "ui/frm_main.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -11,19 +11,19 @@
 #include <QStyle>
 #include <algorithm>
 
-#include "caption_frame.h"
-#include "drawing_surface.h"
-#include "file3dz.h"
-#include "file_dialog.h"
-#include "form_layout.h"
-#include "frm_element.h"
-#include "frm_point.h"
-#include "list_grid.h"
-#include "message_box.h"
-#include "numbers.h"
-#include "transform.h"
-#include "view_steps.h"
-#include "wrapping_check_box.h"
+#include "model/file3dz.h"
+#include "model/numbers.h"
+#include "platform/drawing_surface.h"
+#include "platform/file_dialog.h"
+#include "platform/list_grid.h"
+#include "platform/message_box.h"
+#include "ui/caption_frame.h"
+#include "ui/form_layout.h"
+#include "ui/frm_element.h"
+#include "ui/frm_point.h"
+#include "ui/wrapping_check_box.h"
+#include "view/transform.h"
+#include "view/view_steps.h"
 
 namespace ostrane {
 

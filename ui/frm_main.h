@@ -10,13 +10,13 @@
 #include <optional>
 #include <string>
 
-#include "airfield.h"
-#include "draw_airfield.h"
-#include "file_dialog.h"
-#include "history.h"
-#include "message_box.h"
-#include "transform.h"
-#include "view_zoom.h"
+#include "model/airfield.h"
+#include "model/history.h"
+#include "platform/file_dialog.h"
+#include "platform/message_box.h"
+#include "view/draw_airfield.h"
+#include "view/transform.h"
+#include "view/view_zoom.h"
 
 class QAction;
 class QCheckBox;

@@ -15,12 +15,12 @@
 #include <QVBoxLayout>
 #include <cstdlib>
 
-#include "drawing_surface.h"
-#include "form_layout.h"
-#include "frm_main.h"
-#include "list_grid.h"
-#include "readout.h"
-#include "run_label.h"
+#include "platform/drawing_surface.h"
+#include "platform/list_grid.h"
+#include "platform/run_label.h"
+#include "ui/form_layout.h"
+#include "ui/frm_main.h"
+#include "view/readout.h"
 
 namespace ostrane {
 

@@ -7,16 +7,16 @@
 #include <QLineEdit>
 #include <QScrollBar>
 
-#include "drawing_surface.h"
-#include "edits.h"
-#include "frm_element.h"
-#include "frm_main.h"
-#include "frm_point.h"
-#include "list_grid.h"
-#include "message_box.h"
-#include "numbers.h"
-#include "transform.h"
-#include "view_steps.h"
+#include "model/edits.h"
+#include "model/numbers.h"
+#include "platform/drawing_surface.h"
+#include "platform/list_grid.h"
+#include "platform/message_box.h"
+#include "ui/frm_element.h"
+#include "ui/frm_main.h"
+#include "ui/frm_point.h"
+#include "view/transform.h"
+#include "view/view_steps.h"
 
 namespace ostrane {
 

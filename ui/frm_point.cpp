@@ -1,12 +1,12 @@
-#include "frm_point.h"
+#include "ui/frm_point.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "form_layout.h"
-#include "numbers.h"
-#include "value_rules.h"
+#include "model/numbers.h"
+#include "ui/form_layout.h"
+#include "ui/value_rules.h"
 
 namespace ostrane {
 

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "edits.h"
-#include "value_dialog.h"
+#include "model/edits.h"
+#include "ui/value_dialog.h"
 
 class QLabel;
 

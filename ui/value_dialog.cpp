@@ -1,10 +1,10 @@
-#include "value_dialog.h"
+#include "ui/value_dialog.h"
 
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
 
-#include "form_layout.h"
+#include "ui/form_layout.h"
 
 namespace ostrane {
 

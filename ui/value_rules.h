@@ -6,7 +6,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "numbers.h"
+#include "model/numbers.h"
 
 namespace ostrane {
 

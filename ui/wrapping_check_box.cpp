@@ -1,4 +1,4 @@
-#include "wrapping_check_box.h"
+#include "ui/wrapping_check_box.h"
 
 #include <QPainter>
 #include <QStyleOptionButton>

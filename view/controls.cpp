@@ -1,4 +1,4 @@
-#include "controls.h"
+#include "view/controls.h"
 
 namespace ostrane {
 

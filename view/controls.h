@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "airfield.h"
+#include "model/airfield.h"
 
 namespace ostrane {
 

@@ -1,10 +1,10 @@
-#include "draw_airfield.h"
+#include "view/draw_airfield.h"
 
 #include <algorithm>
 #include <bit>
 
-#include "numbers.h"
-#include "transform.h"
+#include "model/numbers.h"
+#include "view/transform.h"
 
 namespace ostrane {
 

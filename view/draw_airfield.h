@@ -6,8 +6,8 @@
 #include <optional>
 #include <string_view>
 
-#include "airfield.h"
-#include "controls.h"
+#include "model/airfield.h"
+#include "view/controls.h"
 
 namespace ostrane {
 

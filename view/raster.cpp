@@ -1,4 +1,4 @@
-#include "raster.h"
+#include "view/raster.h"
 
 #include <gmpxx.h>
 

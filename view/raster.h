@@ -23,7 +23,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "controls.h"
+#include "view/controls.h"
 
 namespace ostrane {
 

@@ -1,6 +1,6 @@
-#include "readout.h"
+#include "view/readout.h"
 
-#include "numbers.h"
+#include "model/numbers.h"
 
 namespace ostrane {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "transform.h"
+#include "view/transform.h"
 
 namespace ostrane {
 

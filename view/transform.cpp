@@ -1,9 +1,9 @@
-#include "transform.h"
+#include "view/transform.h"
 
 #include <cmath>
 #include <limits>
 
-#include "numbers.h"
+#include "model/numbers.h"
 
 namespace ostrane {
 

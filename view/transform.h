@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "airfield.h"
+#include "model/airfield.h"
 
 namespace ostrane {
 

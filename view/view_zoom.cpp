@@ -1,10 +1,10 @@
-#include "view_zoom.h"
+#include "view/view_zoom.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "numbers.h"
-#include "view_steps.h"
+#include "model/numbers.h"
+#include "view/view_steps.h"
 
 namespace ostrane {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "transform.h"
+#include "view/transform.h"
 
 namespace ostrane {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "airfield_testing.h"
-#include "file3dz.h"
-#include "run_program.h"
+#include "model/file3dz.h"
+#include "tests/cli/run_program.h"
+#include "tests/support/airfield_testing.h"
 
 namespace ostrane {
 namespace {

@@ -3,9 +3,9 @@
 
 #include <memory>
 
-#include "airfield_testing.h"
-#include "file3dz.h"
-#include "findings.h"
+#include "cli/findings.h"
+#include "model/file3dz.h"
+#include "tests/support/airfield_testing.h"
 
 namespace ostrane {
 namespace {

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "airfield_json.h"
-#include "airfield_testing.h"
-#include "file3dz.h"
-#include "float_text.h"
-#include "run_program.h"
-#include "text1252.h"
+#include "cli/airfield_json.h"
+#include "cli/float_text.h"
+#include "model/file3dz.h"
+#include "model/text1252.h"
+#include "tests/cli/run_program.h"
+#include "tests/support/airfield_testing.h"
 
 namespace ostrane {
 namespace {

@@ -32,12 +32,12 @@
 #include <utility>
 #include <vector>
 
-#include "airfield.h"
-#include "edits.h"
-#include "file3dz.h"
-#include "transform.h"
-#include "view_steps.h"
-#include "view_zoom.h"
+#include "model/airfield.h"
+#include "model/edits.h"
+#include "model/file3dz.h"
+#include "view/transform.h"
+#include "view/view_steps.h"
+#include "view/view_zoom.h"
 
 namespace {
 

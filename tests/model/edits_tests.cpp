@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
-#include "airfield_testing.h"
-#include "edits.h"
-#include "numbers.h"
+#include "model/edits.h"
+#include "model/numbers.h"
+#include "tests/support/airfield_testing.h"
 
 namespace ostrane {
 namespace {

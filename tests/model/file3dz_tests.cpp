@@ -9,8 +9,8 @@
 #include <memory>
 #include <new>
 
-#include "airfield_testing.h"
-#include "file3dz.h"
+#include "model/file3dz.h"
+#include "tests/support/airfield_testing.h"
 
 namespace ostrane {
 namespace {

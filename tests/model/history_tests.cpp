@@ -10,10 +10,10 @@
 #include <random>
 #include <vector>
 
-#include "airfield_testing.h"
-#include "edits.h"
-#include "file3dz.h"
-#include "history.h"
+#include "model/edits.h"
+#include "model/file3dz.h"
+#include "model/history.h"
+#include "tests/support/airfield_testing.h"
 
 namespace ostrane {
 namespace {

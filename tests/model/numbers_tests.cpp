@@ -6,7 +6,7 @@
 #include <limits>
 #include <optional>
 
-#include "numbers.h"
+#include "model/numbers.h"
 
 namespace ostrane {
 namespace {

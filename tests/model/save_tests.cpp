@@ -25,8 +25,8 @@
 #include <iterator>
 #include <memory>
 
-#include "airfield_testing.h"
-#include "file3dz.h"
+#include "model/file3dz.h"
+#include "tests/support/airfield_testing.h"
 
 namespace ostrane {
 namespace {

@@ -5,8 +5,8 @@
 #include <memory>
 #include <set>
 
-#include "file3dz.h"
-#include "text1252.h"
+#include "model/file3dz.h"
+#include "model/text1252.h"
 
 namespace ostrane {
 namespace {

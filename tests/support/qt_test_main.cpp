@@ -4,8 +4,8 @@
 
 #include <QApplication>
 
-#include "app_setup.h"
-#include "ordinary_screen.h"
+#include "platform/app_setup.h"
+#include "tests/support/ordinary_screen.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -6,8 +6,8 @@
 #include <memory>
 #include <set>
 
-#include "airfield.h"
-#include "file3dz.h"
+#include "model/airfield.h"
+#include "model/file3dz.h"
 
 namespace {
 

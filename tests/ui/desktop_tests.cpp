@@ -12,13 +12,13 @@
 #include <cstdio>
 #include <functional>
 
-#include "form_layout.h"
-#include "frm_element.h"
-#include "frm_point.h"
-#include "numbers.h"
-#include "transform.h"
-#include "ui_fixture.h"
-#include "view_zoom.h"
+#include "model/numbers.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/form_layout.h"
+#include "ui/frm_element.h"
+#include "ui/frm_point.h"
+#include "view/transform.h"
+#include "view/view_zoom.h"
 
 namespace ostrane {
 namespace {

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <limits>
 
-#include "frm_element.h"
-#include "frm_point.h"
-#include "numbers.h"
-#include "transform.h"
-#include "ui_fixture.h"
+#include "model/numbers.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/frm_element.h"
+#include "ui/frm_point.h"
+#include "view/transform.h"
 
 namespace ostrane {
 namespace {

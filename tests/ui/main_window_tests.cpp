@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "form_layout.h"
-#include "frm_element.h"
-#include "frm_point.h"
-#include "numbers.h"
-#include "ui_fixture.h"
+#include "model/numbers.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/form_layout.h"
+#include "ui/frm_element.h"
+#include "ui/frm_point.h"
 
 namespace ostrane {
 namespace {

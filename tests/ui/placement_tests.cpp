@@ -7,7 +7,7 @@
 #include <QScreen>
 #include <QTest>
 
-#include "frm_main.h"
+#include "ui/frm_main.h"
 
 namespace ostrane {
 namespace {

@@ -18,15 +18,15 @@
 #include <string>
 #include <vector>
 
-#include "caption_frame.h"
-#include "drawing_surface.h"
-#include "events.h"
-#include "file3dz.h"
-#include "file_dialog.h"
-#include "frm_main.h"
-#include "list_grid.h"
-#include "message_box.h"
-#include "modal_answer.h"
+#include "model/file3dz.h"
+#include "platform/drawing_surface.h"
+#include "platform/file_dialog.h"
+#include "platform/list_grid.h"
+#include "platform/message_box.h"
+#include "tests/support/events.h"
+#include "tests/support/modal_answer.h"
+#include "ui/caption_frame.h"
+#include "ui/frm_main.h"
 
 namespace ostrane::test {
 

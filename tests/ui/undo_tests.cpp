@@ -2,10 +2,10 @@
 // row an undo shows, and when the keys are out of use.
 #include <QAction>
 
-#include "frm_element.h"
-#include "frm_point.h"
-#include "numbers.h"
-#include "ui_fixture.h"
+#include "model/numbers.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/frm_element.h"
+#include "ui/frm_point.h"
 
 namespace ostrane {
 namespace {

@@ -1,6 +1,6 @@
 // The question before unsaved changes are lost: on closing the window and before loading
 // another airfield, asked only while the airfield differs from what was last loaded or saved.
-#include "ui_fixture.h"
+#include "tests/ui/ui_fixture.h"
 
 namespace ostrane {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "draw_airfield.h"
+#include "view/draw_airfield.h"
 
 namespace ostrane::test {
 

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "raster.h"
+#include "view/raster.h"
 
 namespace ostrane {
 namespace {

@@ -6,9 +6,9 @@
 #include <memory>
 #include <ostream>
 
-#include "draw_airfield.h"
-#include "fakes.h"
-#include "transform.h"
+#include "tests/view/fakes.h"
+#include "view/draw_airfield.h"
+#include "view/transform.h"
 
 namespace ostrane {
 namespace {

@@ -6,9 +6,9 @@
 #include <ostream>
 #include <vector>
 
-#include "readout.h"
-#include "transform.h"
-#include "view_zoom.h"
+#include "view/readout.h"
+#include "view/transform.h"
+#include "view/view_zoom.h"
 
 namespace ostrane {
 namespace {

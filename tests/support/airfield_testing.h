@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "airfield.h"
+#include "model/airfield.h"
 
 namespace ostrane::test {
 

@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "drawing_surface.h"
+#include "platform/drawing_surface.h"
 
 namespace ostrane {
 namespace {

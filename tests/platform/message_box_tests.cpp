@@ -9,8 +9,8 @@
 #include <QTest>
 #include <functional>
 
-#include "message_box.h"
-#include "modal_answer.h"
+#include "platform/message_box.h"
+#include "tests/support/modal_answer.h"
 
 namespace ostrane {
 namespace {

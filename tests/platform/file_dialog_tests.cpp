@@ -13,8 +13,8 @@
 #include <functional>
 #include <string>
 
-#include "file_dialog.h"
-#include "modal_answer.h"
+#include "platform/file_dialog.h"
+#include "tests/support/modal_answer.h"
 
 namespace ostrane {
 namespace {

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "kept_glyphs.h"
-#include "run_label.h"
+#include "platform/kept_glyphs.h"
+#include "platform/run_label.h"
 
 namespace ostrane {
 namespace {

@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "events.h"
-#include "list_grid.h"
+#include "platform/list_grid.h"
+#include "tests/support/events.h"
 
 namespace ostrane {
 namespace {
