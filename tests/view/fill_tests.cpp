@@ -1,0 +1,191 @@
+#include "view/raster_fill.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace ostrane {
+namespace {
+
+// A picture with a frame of guard words around it, so a store outside is seen.
+struct Framed {
+    static constexpr int kGuard = 3;
+    static constexpr uint32_t kGuardWord = 0xDEADBEEF;
+    int width, height;
+    std::vector<uint32_t> words;
+
+    Framed(int w, int h)
+        : width(w), height(h), words(static_cast<size_t>((w + 2 * kGuard) * (h + 2 * kGuard))) {
+        std::fill(words.begin(), words.end(), kGuardWord);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                At(x, y) = 0;
+    }
+    uint32_t& At(int x, int y) {
+        return words[static_cast<size_t>((y + kGuard) * (width + 2 * kGuard) + x + kGuard)];
+    }
+    PictureWords Picture(double scale = 1.0) {
+        return {&At(0, 0), width, height, width + 2 * kGuard, scale};
+    }
+    bool GuardsWhole() {
+        for (int y = -kGuard; y < height + kGuard; ++y)
+            for (int x = -kGuard; x < width + kGuard; ++x)
+                if ((x < 0 || y < 0 || x >= width || y >= height) && At(x, y) != kGuardWord)
+                    return false;
+        return true;
+    }
+};
+
+// Twice the signed area of (a, b, p) in whole pixels: the test's own inside rule for
+// corners on pixel centres.
+int64_t Side(int64_t ax, int64_t ay, int64_t bx, int64_t by, int64_t px, int64_t py) {
+    return (bx - ax) * (py - ay) - (by - ay) * (px - ax);
+}
+
+TEST(FillTriangle, FillsEveryPixelWhoseCentreIsStrictlyInsideAndNoneOutside) {
+    std::mt19937 rng(20261225);
+    std::uniform_int_distribution<int> coord(-6, 45);
+    for (int round = 0; round < 400; ++round) {
+        int v[6];
+        for (int& c : v)
+            c = coord(rng);
+        Framed pic(40, 37);
+        FillTriangle(pic.Picture(), float(v[0]), float(v[1]), float(v[2]), float(v[3]), float(v[4]),
+                     float(v[5]), 7);
+        ASSERT_TRUE(pic.GuardsWhole());
+        for (int y = 0; y < pic.height; ++y) {
+            for (int x = 0; x < pic.width; ++x) {
+                const int64_t s1 = Side(v[0], v[1], v[2], v[3], x, y);
+                const int64_t s2 = Side(v[2], v[3], v[4], v[5], x, y);
+                const int64_t s3 = Side(v[4], v[5], v[0], v[1], x, y);
+                const bool inside = (s1 > 0 && s2 > 0 && s3 > 0) || (s1 < 0 && s2 < 0 && s3 < 0);
+                const bool outside = (s1 < 0 || s2 < 0 || s3 < 0) && (s1 > 0 || s2 > 0 || s3 > 0);
+                if (inside) {
+                    ASSERT_EQ(pic.At(x, y), 7u) << round << " at " << x << "," << y;
+                }
+                if (outside) {
+                    ASSERT_EQ(pic.At(x, y), 0u) << round << " at " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
+// Fills each triangle into a picture of its own and counts, for every pixel, how many filled it.
+std::vector<int> Coverage(int w, int h, const std::vector<std::array<float, 6>>& triangles,
+                          double scale = 1.0) {
+    std::vector<int> count(static_cast<size_t>(w * h), 0);
+    for (const auto& t : triangles) {
+        Framed pic(w, h);
+        FillTriangle(pic.Picture(scale), t[0], t[1], t[2], t[3], t[4], t[5], 1);
+        EXPECT_TRUE(pic.GuardsWhole());
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                count[static_cast<size_t>(y * w + x)] += int(pic.At(x, y));
+    }
+    return count;
+}
+
+TEST(FillTriangle, TrianglesSharingEdgesAndCornersFillEachPixelOnce) {
+    // A 4 x 3 grid of cells 6 pixels wide with corners on pixel centres, each cell cut along
+    // alternating diagonals, and a fan of six triangles round one corner: the union is the
+    // rectangle from (2, 2) to (26, 20).
+    std::vector<std::array<float, 6>> triangles;
+    for (int cy = 0; cy < 3; ++cy) {
+        for (int cx = 0; cx < 4; ++cx) {
+            const float x0 = 2.0f + 6 * cx, y0 = 2.0f + 6 * cy, x1 = x0 + 6, y1 = y0 + 6;
+            if ((cx + cy) % 2 == 0) {
+                triangles.push_back({x0, y0, x1, y0, x1, y1});
+                triangles.push_back({x0, y0, x1, y1, x0, y1});
+            } else {
+                triangles.push_back({x0, y0, x1, y0, x0, y1});
+                triangles.push_back({x1, y1, x0, y1, x1, y0});  // the other winding
+            }
+        }
+    }
+    const std::vector<int> count = Coverage(30, 24, triangles);
+    for (int y = 0; y < 24; ++y) {
+        for (int x = 0; x < 30; ++x) {
+            const int c = count[static_cast<size_t>(y * 30 + x)];
+            const bool interior = x > 2 && x < 26 && y > 2 && y < 20;
+            const bool border = !interior && x >= 2 && x <= 26 && y >= 2 && y <= 20;
+            if (interior) {
+                EXPECT_EQ(c, 1) << x << "," << y;
+            }
+            if (border) {
+                EXPECT_LE(c, 1) << x << "," << y;
+            }
+            if (!interior && !border) {
+                EXPECT_EQ(c, 0) << x << "," << y;
+            }
+        }
+    }
+
+    // Six triangles round (10, 10), their corners off the pixel grid too.
+    const float ring[][2] = {{16.3f, 10},  {13, 15.2f}, {7, 15.7f},
+                             {3.5f, 9.9f}, {7, 4.1f},   {13.4f, 4.6f}};
+    std::vector<std::array<float, 6>> fan;
+    for (int i = 0; i < 6; ++i) {
+        const auto& a = ring[i];
+        const auto& b = ring[(i + 1) % 6];
+        fan.push_back({10, 10, a[0], a[1], b[0], b[1]});
+    }
+    const std::vector<int> fan_count = Coverage(20, 20, fan);
+    EXPECT_EQ(fan_count[10 * 20 + 10], 1);
+    for (int c : fan_count)
+        EXPECT_LE(c, 1);
+    for (int y = 6; y <= 13; ++y)
+        for (int x = 6; x <= 13; ++x)
+            EXPECT_EQ(fan_count[static_cast<size_t>(y * 20 + x)], 1);
+}
+
+TEST(FillTriangle, DrawsNothingForNoAreaNoNumberOrTooFarAndStaysInsideThePicture) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const std::array<float, 6> none[] = {
+        {1, 1, 5, 5, 9, 9},      // on one line
+        {3, 3, 3, 3, 3, 3},      // one spot
+        {kNaN, 1, 5, 5, 9, 1},   // no number
+        {1, 1, 3e12f, 5, 9, 1},  // beyond 2^40 pixels
+    };
+    for (const auto& t : none) {
+        Framed pic(12, 12);
+        const PixelBox box = FillTriangle(pic.Picture(), t[0], t[1], t[2], t[3], t[4], t[5], 5);
+        EXPECT_TRUE(box.Empty());
+        EXPECT_EQ(std::count(pic.words.begin(), pic.words.end(), 5u), 0);
+    }
+    // Far larger than the picture, with corners far out: every pixel filled, nothing outside.
+    Framed pic(9, 7);
+    const PixelBox box = FillTriangle(pic.Picture(), -1e9f, -1e9f, 1e9f, -1e6f, 0, 1e9f, 5);
+    EXPECT_TRUE(pic.GuardsWhole());
+    EXPECT_EQ(box, (PixelBox{0, 0, 8, 6}));
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 9; ++x)
+            EXPECT_EQ(pic.At(x, y), 5u);
+}
+
+TEST(FillTriangle, AtTwiceTheDensityCoversTheSamePlaceInDevicePixels) {
+    // The surface triangle (1, 1), (5, 1), (1, 5) at scale 2: corners at 2.5, 10.5 and 2.5 in
+    // device pixels; the centres strictly inside have x > 2.5, y > 2.5 and x + y < 13. Those on
+    // the long side (x + y = 13) belong to it or to its neighbour across that side, all alike.
+    Framed pic(14, 14);
+    const PixelBox box = FillTriangle(pic.Picture(2.0), 1, 1, 5, 1, 1, 5, 9);
+    const uint32_t on_side = pic.At(5, 8);
+    EXPECT_EQ(box, (PixelBox{3, 3, on_side ? 10 : 9, on_side ? 10 : 9}));
+    for (int y = 0; y < 14; ++y) {
+        for (int x = 0; x < 14; ++x) {
+            const bool inside = x >= 3 && y >= 3 && x + y <= 12;
+            const bool side = x >= 3 && y >= 3 && x + y == 13;
+            EXPECT_EQ(pic.At(x, y), inside ? 9u : side ? on_side : 0u) << x << "," << y;
+        }
+    }
+    // Its neighbour across the long side takes exactly the side's pixels the first left.
+    Framed other(14, 14);
+    FillTriangle(other.Picture(2.0), 5, 1, 5, 5, 1, 5, 9);
+    for (int x = 3; x <= 10; ++x)
+        EXPECT_NE(other.At(x, 13 - x), on_side) << x;
+}
+
+}  // namespace
+}  // namespace ostrane
