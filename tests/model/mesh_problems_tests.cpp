@@ -1,0 +1,186 @@
+#include "model/mesh_problems.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+#include <vector>
+
+namespace ostrane {
+namespace {
+
+// A square of 100 x 100, two triangles on each face: the upper face's points 0 to 3, the lower
+// face's 4 to 7, each on the spot of its partner 4 places lower. Nothing is wrong with it.
+SectionRec Square() {
+    SectionRec sec;
+    const PointRec corners[] = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+    sec.numpoints = 8;
+    for (int i = 0; i < 4; ++i)
+        sec.points[i] = sec.points[i + 4] = corners[i];
+    sec.numelements = 4;
+    sec.elements[0] = {0, 1, 2};
+    sec.elements[1] = {0, 2, 3};
+    sec.elements[2] = {4, 6, 5};
+    sec.elements[3] = {4, 7, 6};
+    return sec;
+}
+
+struct Found {
+    ProblemKind kind;
+    std::vector<int> points, elements;
+    bool operator==(const Found&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Found& f) {
+    os << KindName(f.kind) << " points";
+    for (int p : f.points)
+        os << " " << p;
+    os << " elements";
+    for (int e : f.elements)
+        os << " " << e;
+    return os;
+}
+
+std::vector<Found> FoundIn(const SectionRec& sec, double limit = kDefaultGradeLimit) {
+    std::vector<Found> out;
+    for (const Problem& p : SectionProblems(sec, 4, limit)) {
+        EXPECT_EQ(p.section, 5);
+        EXPECT_FALSE(p.text.empty());
+        out.push_back({p.kind, p.points, p.elements});
+    }
+    return out;
+}
+
+TEST(MeshProblems, ACleanSquareHasNone) {
+    EXPECT_EQ(FoundIn(Square()), std::vector<Found>{});
+}
+
+TEST(MeshProblems, EachKindFromASmallChange) {
+    using K = ProblemKind;
+    struct Case {
+        const char* what;
+        std::function<void(SectionRec&)> change;
+        std::vector<Found> found;
+    };
+    const Case cases[] = {
+        {"a corner past the points",
+         [](SectionRec& s) { s.elements[1].p3 = 8; },
+         {{K::CornerNotAPoint, {}, {1}}, {K::InNoTriangle, {3}, {}}}},
+        {"a negative corner",
+         [](SectionRec& s) { s.elements[2].p1 = -1; },
+         {{K::CornerNotAPoint, {}, {2}}}},
+        {"a map value that is no number",
+         [](SectionRec& s) { s.points[5].u = std::numeric_limits<float>::quiet_NaN(); },
+         {{K::NotANumber, {5}, {}}}},
+        {"two equal corners",
+         [](SectionRec& s) {
+             s.elements[0] = {0, 0, 2};
+         },
+         {{K::Degenerate, {}, {0}}, {K::InNoTriangle, {1}, {}}}},
+        {"corners on one line",
+         [](SectionRec& s) {
+             s.points[8] = s.points[9] = {50, 50};
+             s.numpoints = 10;
+             s.elements[4] = {0, 8, 2};
+             s.numelements = 5;
+         },
+         {{K::Degenerate, {}, {4}}, {K::InNoTriangle, {9}, {}}}},
+        {"the same corners in another order",
+         [](SectionRec& s) {
+             s.elements[4] = {2, 0, 1};
+             s.numelements = 5;
+         },
+         {{K::SameCorners, {}, {0, 4}}}},
+        {"a point on its own",
+         [](SectionRec& s) {
+             s.points[8] = {50, 60};
+             s.numpoints = 9;
+         },
+         {{K::InNoTriangle, {8}, {}}, {K::NoPartner, {8}, {}}}},
+        {"a partner drifted by half a unit",
+         [](SectionRec& s) { s.points[4].x = 0.5f; },
+         {{K::NoPartner, {0}, {}}, {K::NoPartner, {4}, {}}, {K::DriftedPartners, {0, 4}, {}}}},
+        {"partners at two heights, the lower face tilted evenly",
+         [](SectionRec& s) { s.points[4].z = 1; },
+         {{K::PartnersApartInZ, {0, 4}, {}}}},
+        {"a corner raised on the upper face",
+         [](SectionRec& s) { s.points[1].z = 10; },
+         {{K::PartnersApartInZ, {1, 5}, {}}, {K::GradeChange, {}, {0, 1}}}},
+    };
+    for (const Case& c : cases) {
+        SectionRec sec = Square();
+        c.change(sec);
+        EXPECT_EQ(FoundIn(sec), c.found) << c.what;
+    }
+}
+
+TEST(MeshProblems, SentencesNameTheRecordsAsTheListsDo) {
+    SectionRec sec = Square();
+    sec.elements[1].p3 = 300;
+    sec.points[4].x = 0.5f;
+    sec.points[1].z = 10;
+    std::vector<std::string> texts;
+    for (const Problem& p : SectionProblems(sec, 0))
+        texts.push_back(p.text);
+    EXPECT_EQ(texts[0],
+              "Element 1's corner p3 names point 300, but the section's points are 0 to 7.");
+    EXPECT_NE(std::find(texts.begin(), texts.end(),
+                        "Points 0 and 4 are 0.5 apart: partners that have drifted."),
+              texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(),
+                        "Points 1 and 5 lie on one spot at heights 10 and 0."),
+              texts.end());
+}
+
+TEST(MeshProblems, TheGradeLimitIsAdjustable) {
+    SectionRec sec = Square();
+    sec.points[1].z = 10;  // grades of 14.14 and 0 percent across the diagonal
+    sec.points[5].z = 10;
+    const Found change{ProblemKind::GradeChange, {}, {0, 1}};
+    const Found lower{ProblemKind::GradeChange, {}, {2, 3}};
+    EXPECT_EQ(FoundIn(sec, 2), (std::vector<Found>{change, lower}));
+    EXPECT_EQ(FoundIn(sec, 14.1), (std::vector<Found>{change, lower}));
+    EXPECT_EQ(FoundIn(sec, 14.2), std::vector<Found>{});
+    EXPECT_EQ(FoundIn(sec, std::numeric_limits<double>::quiet_NaN()), std::vector<Found>{});
+}
+
+TEST(MeshProblems, FullListsAndWhichTrianglesCanBeDrawn) {
+    SectionRec sec = Square();
+    sec.numpoints = 256;
+    sec.numelements = 256;
+    bool points_full = false, elements_full = false;
+    for (const Problem& p : SectionProblems(sec, 0)) {
+        points_full |= p.kind == ProblemKind::PointsFull;
+        elements_full |= p.kind == ProblemKind::ElementsFull;
+    }
+    EXPECT_TRUE(points_full);
+    EXPECT_TRUE(elements_full);
+
+    SectionRec drawn = Square();
+    drawn.elements[1].p2 = 9;
+    drawn.points[6].y = std::numeric_limits<float>::infinity();
+    drawn.points[1].z = std::numeric_limits<float>::quiet_NaN();  // z is not drawn
+    EXPECT_TRUE(ElementDrawable(drawn, 0));
+    EXPECT_FALSE(ElementDrawable(drawn, 1));
+    EXPECT_FALSE(ElementDrawable(drawn, 2));
+    EXPECT_FALSE(ElementDrawable(drawn, 4));
+}
+
+TEST(MeshProblems, AnAirfieldNumbersItsSectionsFromOne) {
+    Airfield field;
+    field.numsections = 3;
+    field.sections[0] = Square();
+    field.sections[1] = Square();
+    field.sections[2] = Square();
+    field.sections[2].elements[0].p1 = 99;
+    field.sections[1].points[7].y = 60;  // 40 from its partner, too far to have drifted
+    std::vector<std::pair<int, ProblemKind>> seen;
+    for (const Problem& p : AirfieldProblems(field))
+        seen.push_back({p.section, p.kind});
+    EXPECT_EQ(seen, (std::vector<std::pair<int, ProblemKind>>{{2, ProblemKind::NoPartner},
+                                                              {2, ProblemKind::NoPartner},
+                                                              {3, ProblemKind::CornerNotAPoint}}));
+}
+
+}  // namespace
+}  // namespace ostrane
