@@ -1,11 +1,13 @@
 // Editing in the real window: dragging, adding and deleting, the value dialogs and the texture
 // field, each reaching the saved file exactly.
 #include <QLabel>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
 #include "model/numbers.h"
+#include "tests/support/airfield_testing.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/frm_element.h"
 #include "ui/frm_point.h"
@@ -288,25 +290,47 @@ TEST_F(EditingTest, EmptyListsAskNothing) {
 
 // ---- Value dialogs
 
-TEST_F(EditingTest, PointDialogOkWithoutEditingWritesWhatTheBoxesShow) {
+// Values that no box shows exactly: a float of more than 7 significant digits, one beyond
+// 2^24 that shows rounded up, and map fractions between two multiples of 1/255.
+TEST_F(EditingTest, PointDialogOkWithoutEditingKeepsThePointBitForBit) {
     LoadPoints({{1234.5678f, -0.5f}});
+    const float x = std::bit_cast<float>(0x449A522Bu);  // 1234.5677
+    Sec().points[0] = PointRec{x, 16777215.0f, 3, 0.125f, 0.7f};
+    *expected = model();
     ModalAnswer answer(AnyModal(), [](QWidget* modal) {
         auto* dlg = qobject_cast<frm_point*>(modal);
         ASSERT_NE(dlg, nullptr);
         EXPECT_EQ(dlg->windowTitle(), "Place A Point...");
         EXPECT_EQ(dlg->txt_x->text(), "1234.568");
-        EXPECT_EQ(dlg->txt_xmap->text(), "63");  // 0.25 x 255 = 63.75
-        EXPECT_EQ(dlg->txt_ymap->text(), "191");
+        EXPECT_EQ(dlg->txt_y->text(), "1.677722E+07");
+        EXPECT_EQ(dlg->txt_xmap->text(), "31");  // 0.125 x 255 = 31.875
+        EXPECT_EQ(dlg->txt_ymap->text(), "178");
         EXPECT_EQ(dlg->focusWidget(), dlg->txt_x);
         QTest::keyClick(dlg->txt_x, Qt::Key_Return);  // Enter presses OK
     });
     DoubleClick(window->flx_points, 1);
     EXPECT_TRUE(answer.answered());
-    EXPECT_EQ(Sec().points[0].x, 1234.568f);
-    EXPECT_EQ(Sec().points[0].u, MapFraction(63));
-    EXPECT_EQ(Sec().points[0].v, MapFraction(191));
-    EXPECT_EQ(Sec().points[0].z, 3.0f);
-    EXPECT_EQ(window->pic_airfield->Pixel(441, 312 + 2), kBlue);  // redrawn, still selected
+    EXPECT_EQ(test::PointDifference(Sec().points[0], Want().points[0]), "");
+    EXPECT_EQ(window->history().UndoCount(), 0u);
+    EXPECT_TRUE(window->history().AtSaved());
+    EXPECT_EQ(window->flx_points->TextMatrix(1, 1), "1234.568");
+
+    // A box typed in takes its text, also when it is typed back to what it showed.
+    ModalAnswer typed(AnyModal(), [](QWidget* modal) {
+        auto* dlg = qobject_cast<frm_point*>(modal);
+        dlg->txt_x->selectAll();
+        QTest::keyClicks(dlg->txt_x, "1234.568");
+        dlg->txt_xmap->selectAll();
+        QTest::keyClicks(dlg->txt_xmap, "31");
+        QTest::keyClick(dlg->txt_x, Qt::Key_Return);
+    });
+    DoubleClick(window->flx_points, 1);
+    EXPECT_TRUE(typed.answered());
+    Want().points[0].x = 1234.568f;
+    Want().points[0].u = MapFraction(31);
+    EXPECT_EQ(test::PointDifference(Sec().points[0], Want().points[0]), "");
+    EXPECT_EQ(window->history().UndoCount(), 1u);
+    ExpectSavedAsExpected();
 }
 
 TEST_F(EditingTest, PointDialogCancelEscCloseAnd9999LeaveThePoint) {
