@@ -46,22 +46,23 @@ QList<QKeySequence> Keys(QKeySequence::StandardKey key, std::initializer_list<QK
 void frm_main::pic_airfield_MouseDown(float x, float y) {
     const WorldPoint w = SurfaceToWorld(
         x, y, FrameOf(state, pic_airfield->ScaleWidth(), pic_airfield->ScaleHeight()));
-    DragPoints drag{state.dragpt, state.dragpt2};
+    DragPoints drag = DragOf(state);
     if (!PickDragPoints(CurrentSection(), w.x, w.y, chk_seldbl->isChecked(), drag)) return;
-    if (drag.dragpt != state.dragpt) {
-        SelectRow(*flx_points, drag.dragpt + 1, drag.dragpt + 1);
-        state.dragpt = drag.dragpt;
-        BeginEdit(drag.dragpt);  // the whole drag, up to the release, is one step
-        DrawAirfield(state.currsec);
+    if (drag.dragpt == state.dragpt) {  // a further press during the drag: a new partner only
+        SetDrag(state, drag);
+        return;
     }
-    state.dragpt2 = drag.dragpt2;
+    BeginEdit(drag.dragpt);  // the whole drag, up to the release, is one step
+    SelectRow(*flx_points, drag.dragpt + 1, drag.dragpt + 1);
+    SetDrag(state, drag);
+    DrawAirfield(state.currsec);
 }
 
 void frm_main::pic_airfield_MouseMove(float x, float y) {
     if (state.dragpt == -1) return;
     const WorldPoint w = SurfaceToWorld(
         x, y, FrameOf(state, pic_airfield->ScaleWidth(), pic_airfield->ScaleHeight()));
-    MoveDragPoints(CurrentSection(), {state.dragpt, state.dragpt2}, w.x, w.y);
+    MoveDragPoints(CurrentSection(), DragOf(state), w.x, w.y);
     DrawAirfield(state.currsec);
 }
 
@@ -71,10 +72,10 @@ void frm_main::pic_airfield_MouseUp() {
 
 // A drag belongs to the section it started in: a change of the current section, of "Show
 // All?" or of the whole airfield ends it, so the moves that follow touch no other points.
+// Another edit ends it too (BeginEdit).
 void frm_main::EndDrag() {
     const bool dragging = state.dragpt != -1;
-    state.dragpt = -1;
-    state.dragpt2 = -1;
+    SetDrag(state, DragPoints{});
     if (dragging) EndEdit();  // a step only if something moved
 }
 
@@ -235,9 +236,10 @@ void frm_main::ShowStep(const StepPlace& place, bool (EditHistory::*apply)(Airfi
     }
 }
 
-// Opens a step on the current section; whatever step was open ends first.
+// Opens a step on the current section. Whatever was open ends first, a drag under way with
+// it: its later moves would otherwise change the airfield outside every step.
 void frm_main::BeginEdit(int point) {
-    typing_ = false;
+    EndOpenEdits();
     history_.Begin(airfield, state.currsec, point);
 }
 
@@ -248,8 +250,7 @@ void frm_main::EndEdit() {
 
 // Ends a drag under way and a run of typing, so that the history holds every change made.
 void frm_main::EndOpenEdits() {
-    state.dragpt = -1;
-    state.dragpt2 = -1;
+    EndDrag();
     EndEdit();
 }
 
