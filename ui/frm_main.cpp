@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <algorithm>
 
+#include "model/edits.h"
 #include "model/file3dz.h"
 #include "model/numbers.h"
 #include "platform/drawing_surface.h"
@@ -179,8 +180,7 @@ void frm_main::Form_Load() {
     flx_elements->SetTextMatrix(0, 1, "Point 1");
     flx_elements->SetTextMatrix(0, 2, "Point 2");
     flx_elements->SetTextMatrix(0, 3, "Point 3");
-    state.dragpt = -1;
-    state.dragpt2 = -1;
+    SetDrag(state, DragPoints{});
 }
 
 void frm_main::ConnectHandlers() {
@@ -276,6 +276,8 @@ void frm_main::OpenAirfield(const std::string& path) {
     // After an airfield without sections the selector's text was cleared; the selector already
     // stands at 1, so its change handler does not run to show it.
     if (txt_currsec->text().isEmpty()) txt_currsec->setText(QStringLiteral(" 1"));
+    // Section 1 has filled the lists; while "Show All?" is checked the view is every section.
+    if (chk_allsec->isChecked()) RedrawCurrentView();
 }
 
 // An airfield without sections: nothing of an earlier file stays on show, and the selector,
