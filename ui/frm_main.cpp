@@ -241,12 +241,12 @@ void frm_main::DrawAirfield(int secnum) {
 // ---- Load and save
 
 void frm_main::cmd_Load_Click() {
-    if (!SaveBeforeLosing(kBeforeLoading)) return;
+    if (modal_.Open() || !SaveBeforeLosing(kBeforeLoading)) return;
     CommonDialog& dlg = *cmdiag_;
     dlg.DialogTitle = "Load Airfield";
     dlg.Filter = kFilter;
     dlg.FilterIndex = 1;
-    if (!dlg.ShowOpen() || dlg.FileName.empty()) return;
+    if (!modal_.Run([&] { return dlg.ShowOpen(); }) || dlg.FileName.empty()) return;
     OpenAirfield(dlg.FileName);
 }
 
@@ -254,9 +254,10 @@ void frm_main::OpenAirfield(const std::string& path) {
     const std::string chosen = path;  // path may be the dialog's own FileName
     cmdiag_->FileName = chosen;
     if (FileError error = LoadAirfieldFile(chosen, airfield)) {
-        msgbox_->Show("Could not load \"" + chosen + "\".\n\n" + *error);
+        modal_.Run([&] { msgbox_->Show("Could not load \"" + chosen + "\".\n\n" + *error); });
         return;
     }
+    ++airfield_version_;
     EndDrag();
     history_.Clear();
     txt_sections->setText(Text(FormatInt(airfield.numsections).view()));
@@ -292,14 +293,15 @@ void frm_main::ShowEmptyAirfield() {
 }
 
 bool frm_main::cmd_Save_Click() {
+    if (modal_.Open()) return false;
     EndOpenEdits();  // what is saved is one state of the history
     CommonDialog& dlg = *cmdiag_;
     dlg.DialogTitle = "Save Airfield";
     dlg.Filter = kFilter;
     dlg.FilterIndex = 1;
-    if (!dlg.ShowSave() || dlg.FileName.empty()) return false;
+    if (!modal_.Run([&] { return dlg.ShowSave(); }) || dlg.FileName.empty()) return false;
     if (FileError error = SaveAirfieldFile(dlg.FileName, airfield)) {
-        msgbox_->Show("Could not save \"" + dlg.FileName + "\".\n\n" + *error);
+        modal_.Run([&] { msgbox_->Show("Could not save \"" + dlg.FileName + "\".\n\n" + *error); });
         return false;
     }
     history_.MarkSaved();
@@ -309,9 +311,10 @@ bool frm_main::cmd_Save_Click() {
 // The airfield is changed when the steps done since the last load or save do not cancel out.
 // Yes saves as "Save Airfield" does, and the caller goes on only if the file was written.
 bool frm_main::SaveBeforeLosing(const std::string& question) {
+    if (modal_.Open()) return false;
     EndOpenEdits();
     if (history_.AtSaved()) return true;
-    switch (msgbox_->AskYesNoCancel(question)) {
+    switch (modal_.Run([&] { return msgbox_->AskYesNoCancel(question); })) {
         case MessageBox::Answer::Yes:
             return cmd_Save_Click();
         case MessageBox::Answer::No:

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <utility>
 
 #include "model/edits.h"
 #include "model/numbers.h"
@@ -82,9 +83,10 @@ void frm_main::EndDrag() {
 // ---- Adding and deleting
 
 void frm_main::cmd_point_add_Click() {
+    if (modal_.Open()) return;
     const int n = CurrentSection().numpoints;
     if (!Edit(n, AddPoint)) {
-        msgbox_->Show("Maximum number of points already used.");
+        modal_.Run([&] { msgbox_->Show("Maximum number of points already used."); });
         return;
     }
     DrawAirfield(state.currsec);  // gives the grid the new row before it is selected
@@ -93,9 +95,10 @@ void frm_main::cmd_point_add_Click() {
 }
 
 void frm_main::cmd_elem_add_Click() {
+    if (modal_.Open()) return;
     const int n = CurrentSection().numelements;
     if (!Edit(-1, AddElement)) {
-        msgbox_->Show("Maximum number of elements already used.");
+        modal_.Run([&] { msgbox_->Show("Maximum number of elements already used."); });
         return;
     }
     DrawAirfield(state.currsec);
@@ -105,10 +108,10 @@ void frm_main::cmd_elem_add_Click() {
 
 void frm_main::cmd_point_delete_Click() {
     const SectionRec& sec = CurrentSection();
-    if (flx_points->Rows() == 1 || sec.numpoints == 0) return;
+    if (modal_.Open() || flx_points->Rows() == 1 || sec.numpoints == 0) return;
     const int d = flx_points->RowSel() - 1;  // the row that ends the selection
     if (d < 0 || d >= sec.numpoints) return;
-    if (!msgbox_->AskYesNo("Really delete point #" + std::to_string(d) + "?")) return;
+    if (!Ask("Really delete point #" + std::to_string(d) + "?")) return;
     const bool reorder = chk_reorder->isChecked();
     Edit(d, [&](SectionRec& s) { return DeletePoint(s, d, reorder); });
     DrawAirfield(state.currsec);
@@ -116,12 +119,20 @@ void frm_main::cmd_point_delete_Click() {
 
 void frm_main::cmd_elem_delete_Click() {
     const SectionRec& sec = CurrentSection();
-    if (flx_elements->Rows() == 1 || sec.numelements == 0) return;
+    if (modal_.Open() || flx_elements->Rows() == 1 || sec.numelements == 0) return;
     const int k = flx_elements->RowSel() - 1;
     if (k < 0 || k >= sec.numelements) return;
-    if (!msgbox_->AskYesNo("Really delete element #" + std::to_string(k) + "?")) return;
+    if (!Ask("Really delete element #" + std::to_string(k) + "?")) return;
     Edit(-1, [&](SectionRec& s) { return DeleteElement(s, k); });
     DrawAirfield(state.currsec);
+}
+
+// Asks a Yes/No question about the current section's records; true for Yes while the
+// airfield and section are still those it was asked about.
+bool frm_main::Ask(const std::string& question) {
+    const auto asked_on = std::pair(airfield_version_, state.currsec);
+    const bool yes = modal_.Run([&] { return msgbox_->AskYesNo(question); });
+    return yes && asked_on == std::pair(airfield_version_, state.currsec);
 }
 
 // ---- Value dialogs
@@ -137,13 +148,16 @@ frm_element& frm_main::ElementDialog() {
 }
 
 void frm_main::flx_points_DblClick() {
+    if (modal_.Open()) return;
     const int row = flx_points->Row();
     if (row < 1 || row > CurrentSection().numpoints) return;  // no record under a header row
     const int index = row - 1;
     const PointRec& p = CurrentSection().points[index];
     frm_point& dlg = PointDialog();
     dlg.SendPoint(p.x, p.y, ShownMapValue(p.u), ShownMapValue(p.v));
-    dlg.ShowModal();
+    const auto opened_on = std::pair(airfield_version_, state.currsec);
+    modal_.Run([&] { dlg.ShowModal(); });
+    if (opened_on != std::pair(airfield_version_, state.currsec)) return;  // not its record now
     if (dlg.ymap != frm_point::kCancelled) {
         const PointDialogValues values = dlg.Values();
         Edit(index, [&](SectionRec& s) { return SetPoint(s, index, values); });
@@ -152,13 +166,16 @@ void frm_main::flx_points_DblClick() {
 }
 
 void frm_main::flx_elements_DblClick() {
+    if (modal_.Open()) return;
     const int row = flx_elements->Row();
     if (row < 1 || row > CurrentSection().numelements) return;
     const int index = row - 1;
     const ElementRec& el = CurrentSection().elements[index];
     frm_element& dlg = ElementDialog();
     dlg.SendElem(el.p1, el.p2, el.p3);
-    dlg.ShowModal();
+    const auto opened_on = std::pair(airfield_version_, state.currsec);
+    modal_.Run([&] { dlg.ShowModal(); });
+    if (opened_on != std::pair(airfield_version_, state.currsec)) return;
     if (dlg.p3 != frm_element::kCancelled) {
         const ElementRec corners{dlg.p1, dlg.p2, dlg.p3};
         Edit(-1, [&](SectionRec& s) { return SetElementCorners(s, index, corners); });
@@ -227,6 +244,7 @@ void frm_main::RedoEdit() {
 // Shows the step's section, takes the step back or does it again, redraws, and puts the points
 // grid's selection on the point the step concerned while that point exists.
 void frm_main::ShowStep(const StepPlace& place, bool (EditHistory::*apply)(Airfield&)) {
+    ++airfield_version_;
     if (place.section != state.currsec) hscr_currsec->setValue(place.section + 1);
     (history_.*apply)(airfield);
     DrawAirfield(state.currsec);
@@ -240,6 +258,7 @@ void frm_main::ShowStep(const StepPlace& place, bool (EditHistory::*apply)(Airfi
 // it: its later moves would otherwise change the airfield outside every step.
 void frm_main::BeginEdit(int point) {
     EndOpenEdits();
+    ++airfield_version_;
     history_.Begin(airfield, state.currsec, point);
 }
 

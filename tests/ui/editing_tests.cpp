@@ -582,6 +582,61 @@ TEST_F(EditingTest, DoubleClickWithoutADataRowOpensNothing) {
     EXPECT_FALSE(opened);
 }
 
+// ---- One dialog at a time
+
+// The file commands click a moment after their keys, as a pressed button shows: F2 pressed
+// within that moment opens the point dialog first. While it is open, the file commands' clicks
+// and another list's F2 open nothing.
+TEST_F(EditingTest, WhileADialogIsOpenNoCommandOpensAnother) {
+    LoadPoints({{1, 2}, {3, 4}}, {{0, 1, 1}});
+    const QKeySequence keys[] = {
+        QKeySequence(Qt::CTRL | Qt::Key_O), QKeySequence(Qt::CTRL | Qt::Key_S),
+        QKeySequence(Qt::ALT | Qt::Key_L), QKeySequence(Qt::ALT | Qt::Key_S)};
+    float x = 10;
+    for (const QKeySequence& key : keys) {
+        SCOPED_TRACE(key.toString().toStdString());
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        window->flx_points->setFocus();
+        ModalAnswer answer(Named("frm_point"), [&](QWidget* m) {
+            ModalAnswer element(
+                Named("frm_element"), [](QWidget* e) { QTest::keyClick(e, Qt::Key_Escape); }, 300);
+            emit window->flx_elements->OpenKey();
+            QTest::qWait(150);  // the command's click comes meanwhile
+            EXPECT_FALSE(element.answered());
+            auto* d = qobject_cast<frm_point*>(m);
+            d->txt_x->selectAll();
+            QTest::keyClicks(d->txt_x, QString::number(x));
+            QTest::keyClick(d->txt_x, Qt::Key_Return);
+        });
+        QTest::keySequence(window->flx_points, key);
+        QTest::keyClick(window->flx_points, Qt::Key_F2);
+        EXPECT_TRUE(answer.answered());
+        EXPECT_EQ(dialog->shown.size(), 1u);  // the first load's open dialog alone
+        EXPECT_EQ(Sec().points[0].x, x);
+        x += 1;
+    }
+}
+
+// A dialog's answer belongs to the airfield it was opened on: an airfield loaded meanwhile
+// (by name, as the command line or a drop loads one) takes nothing from it.
+TEST_F(EditingTest, ADialogsAnswerIsNotTakenForAnotherAirfield) {
+    LoadPoints({{1, 2}});
+    const std::string other = Path("other.3dz");
+    WriteFile(other, Bytes(*SmallAirfield(1)));
+    ModalAnswer answer(Named("frm_point"), [&](QWidget* m) {
+        window->OpenAirfield(other);
+        auto* d = qobject_cast<frm_point*>(m);
+        d->txt_x->selectAll();
+        QTest::keyClicks(d->txt_x, "77");
+        QTest::keyClick(d->txt_x, Qt::Key_Return);
+    });
+    DoubleClick(window->flx_points, 1);
+    EXPECT_TRUE(answer.answered());
+    EXPECT_EQ(Bytes(model()), FileBytes(other));
+    EXPECT_EQ(window->history().UndoCount(), 0u);
+}
+
 // ---- Texture field
 
 TEST_F(EditingTest, TextureFieldRenamesAndNeverEmptiesTheName) {
