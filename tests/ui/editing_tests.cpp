@@ -463,6 +463,29 @@ TEST_F(EditingTest, ElementDialogStoresCornersAsTyped) {
     ExpectSavedAsExpected();
 }
 
+// In every corner box a lone "-" is no number: it turns red and the corner keeps its value,
+// where the point dialog's boxes pass it over as the start of a negative number.
+TEST_F(EditingTest, ALoneDashInEveryCornerBoxTurnsRed) {
+    LoadPoints({{0, 0}, {300, 0}}, {{4, 5, 6}});
+    ModalAnswer answer(Named("frm_element"), [](QWidget* m) {
+        auto* d = qobject_cast<frm_element*>(m);
+        const std::pair<QLineEdit*, const int16_t*> boxes[] = {
+            {d->txt_1, &d->p1}, {d->txt_2, &d->p2}, {d->txt_3, &d->p3}};
+        int16_t corner = 4;
+        for (auto [box, value] : boxes) {
+            SCOPED_TRACE(box->objectName().toStdString());
+            EXPECT_NE(box->palette().color(QPalette::Text), QColor(Qt::red));
+            box->selectAll();
+            QTest::keyClicks(box, "-");
+            EXPECT_EQ(box->palette().color(QPalette::Text), QColor(Qt::red));
+            EXPECT_EQ(*value, corner++);
+        }
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    DoubleClick(window->flx_elements, 1);
+    EXPECT_TRUE(answer.answered());
+}
+
 // Tab visits the boxes in order, then Cancel, then OK, and comes round to the first box again.
 // Enter presses the button that has the focus; from a box it presses the default button OK.
 // Every key goes through the dialog's window, as the keyboard's do.
@@ -580,6 +603,23 @@ TEST_F(EditingTest, DoubleClickWithoutADataRowOpensNothing) {
     emit window->flx_elements->DblClick();
     QTest::qWait(20);
     EXPECT_FALSE(opened);
+}
+
+TEST_F(EditingTest, ADoubleClickBelowTheLastRowAfterAClickOnARowOpensNothing) {
+    LoadPoints({{1, 2}, {3, 4}});
+    ListGrid* grid = window->flx_points;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellCentre(grid, 2, 1));
+    ASSERT_EQ(grid->Row(), 2);
+    const QRect last = grid->visualRect(grid->model()->index(1, 0));
+    const QPoint below(last.center().x(), last.bottom() + 20);
+    ASSERT_FALSE(grid->indexAt(below).isValid());
+    ModalAnswer opened(
+        AnyModal(), [](QWidget* m) { QTest::keyClick(m, Qt::Key_Escape); }, 300);
+    QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {},
+                       grid->viewport()->mapTo(window.get(), below));
+    QTest::qWait(350);
+    EXPECT_FALSE(opened.answered());
+    EXPECT_EQ(grid->Row(), 2);
 }
 
 // ---- One dialog at a time
