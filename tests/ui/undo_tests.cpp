@@ -4,7 +4,6 @@
 #include <functional>
 #include <random>
 
-#include "model/numbers.h"
 #include "tests/support/airfield_testing.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/frm_element.h"
@@ -48,17 +47,6 @@ class UndoTest : public MainWindowTest {
     std::size_t Steps() const { return window->history().UndoCount(); }
     std::size_t Redos() const { return window->history().RedoCount(); }
 };
-
-// An airfield whose map values the point dialog carries back exactly, so that its OK without
-// editing changes nothing.
-std::unique_ptr<Airfield> ExactAirfield(int sections, int points) {
-    auto f = SmallAirfield(sections, points);
-    for (int s = 0; s < sections; ++s) {
-        for (int k = 0; k < points; ++k)
-            f->sections[s].points[k].u = MapFraction(127);
-    }
-    return f;
-}
 
 TEST_F(UndoTest, DragThenCtrlZGivesBackTheLoadedBytesAndBothRedoKeysDoItAgain) {
     const std::string path = Load(*SmallAirfield(2, 6));
@@ -122,7 +110,7 @@ TEST_F(UndoTest, UndoingAnEditOfAnotherSectionShowsThatSectionFirst) {
 }
 
 TEST_F(UndoTest, OneStepPerUserAction) {
-    Load(*ExactAirfield(1, 6));
+    Load(*SmallAirfield(1, 6));  // u 0.5 shows as 127, a value the box cannot carry back
     const auto loaded = Bytes(model());
 
     // No step: a click beside every point, a press on a point without a move, a dialog
