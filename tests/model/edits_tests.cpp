@@ -12,6 +12,7 @@
 
 #include "model/edits.h"
 #include "model/numbers.h"
+#include "model/same_bits.h"
 #include "tests/support/airfield_testing.h"
 
 namespace ostrane {
@@ -37,6 +38,29 @@ std::unique_ptr<SectionRec> Section(int points, int elements = 0) {
 
 std::array<int16_t, 3> Corners(const ElementRec& e) {
     return {e.p1, e.p2, e.p3};
+}
+
+// ---- Comparing records
+
+TEST(SameBits, RecordsCompareByTheBitsOfEveryField) {
+    const float qnan = std::bit_cast<float>(0x7FC00000u);
+    const float other_nan = std::bit_cast<float>(0x7FC00001u);
+    EXPECT_TRUE(SameBits(qnan, qnan));  // unlike ==
+    EXPECT_FALSE(SameBits(qnan, other_nan));
+    EXPECT_FALSE(SameBits(0.0f, -0.0f));  // unlike ==
+    EXPECT_TRUE(SameBits(1.5f, 1.5f));
+    const PointRec p{1, 2, 3, 0.25f, qnan};
+    for (int f = 0; f < 5; ++f) {
+        PointRec q = p;
+        float* fields[] = {&q.x, &q.y, &q.z, &q.u, &q.v};
+        *fields[f] = f == 4 ? other_nan : -*fields[f];
+        EXPECT_FALSE(SameBits(p, q)) << "field " << f;
+    }
+    EXPECT_TRUE(SameBits(p, PointRec{1, 2, 3, 0.25f, qnan}));
+    EXPECT_TRUE(SameBits(ElementRec{1, 2, 3}, ElementRec{1, 2, 3}));
+    EXPECT_FALSE(SameBits(ElementRec{1, 2, 3}, ElementRec{1, 2, 4}));
+    EXPECT_FALSE(SameBits(ElementRec{1, 2, 3}, ElementRec{0, 2, 3}));
+    EXPECT_FALSE(SameBits(ElementRec{1, 2, 3}, ElementRec{1, -2, 3}));
 }
 
 // ---- Picking
