@@ -1,19 +1,13 @@
 #include "model/edits.h"
 
-#include <bit>
 #include <cmath>
 
 #include "model/numbers.h"
+#include "model/same_bits.h"
 
 namespace ostrane {
 
 namespace {
-
-// Floats compare by their bits: a NaN is changed by nothing but another NaN's bits, and 0 and
-// -0 differ, as they do in the file.
-bool SameBits(float a, float b) {
-    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
-}
 
 // Sets a float and tells whether its bits changed.
 bool Set(float& field, float value) {
@@ -22,7 +16,8 @@ bool Set(float& field, float value) {
     return changed;
 }
 
-bool InUse(int index, int32_t count) {
+// Whether an index names one of the first `count` slots.
+bool IndexWithin(int index, int32_t count) {
     return index >= 0 && index < count;
 }
 
@@ -48,10 +43,10 @@ bool PickDragPoints(const SectionRec& sec, float wx, float wy, bool both, DragPo
 }
 
 bool MoveDragPoints(SectionRec& sec, DragPoints drag, float wx, float wy) {
-    if (!InUse(drag.dragpt, kMaxPoints)) return false;
+    if (!IndexWithin(drag.dragpt, kMaxPoints)) return false;
     bool changed = Set(sec.points[drag.dragpt].x, wx);
     changed |= Set(sec.points[drag.dragpt].y, wy);
-    if (InUse(drag.dragpt2, kMaxPoints)) {
+    if (IndexWithin(drag.dragpt2, kMaxPoints)) {
         changed |= Set(sec.points[drag.dragpt2].x, wx);
         changed |= Set(sec.points[drag.dragpt2].y, wy);
     }
@@ -71,7 +66,7 @@ bool AddElement(SectionRec& sec) {
 }
 
 bool DeletePoint(SectionRec& sec, int d, bool reorder) {
-    if (!InUse(d, sec.numpoints)) return false;
+    if (!IndexWithin(d, sec.numpoints)) return false;
     if (reorder) {
         // Corners naming later points follow them down; a corner naming the deleted point then
         // names the point that takes its place.
@@ -88,7 +83,7 @@ bool DeletePoint(SectionRec& sec, int d, bool reorder) {
 }
 
 bool DeleteElement(SectionRec& sec, int k) {
-    if (!InUse(k, sec.numelements)) return false;
+    if (!IndexWithin(k, sec.numelements)) return false;
     for (int i = k; i <= sec.numelements - 2; ++i)
         sec.elements[i] = sec.elements[i + 1];
     --sec.numelements;
@@ -96,22 +91,20 @@ bool DeleteElement(SectionRec& sec, int k) {
 }
 
 bool SetPoint(SectionRec& sec, int index, const PointDialogValues& values) {
-    if (!InUse(index, sec.numpoints)) return false;
+    if (!IndexWithin(index, sec.numpoints)) return false;
     PointRec& p = sec.points[index];
     bool changed = false;
-    if (std::isfinite(p.x) || values.edited_x) changed |= Set(p.x, values.x);
-    if (std::isfinite(p.y) || values.edited_y) changed |= Set(p.y, values.y);
-    if (MapValueShownExactly(p.u) || values.edited_xmap)
-        changed |= Set(p.u, MapFraction(values.xmap));
-    if (MapValueShownExactly(p.v) || values.edited_ymap)
-        changed |= Set(p.v, MapFraction(values.ymap));
+    if (values.edited_x) changed |= Set(p.x, values.x);
+    if (values.edited_y) changed |= Set(p.y, values.y);
+    if (values.edited_xmap) changed |= Set(p.u, MapFraction(values.xmap));
+    if (values.edited_ymap) changed |= Set(p.v, MapFraction(values.ymap));
     return changed;
 }
 
 bool SetElementCorners(SectionRec& sec, int index, ElementRec corners) {
-    if (!InUse(index, sec.numelements)) return false;
+    if (!IndexWithin(index, sec.numelements)) return false;
     ElementRec& el = sec.elements[index];
-    const bool changed = el.p1 != corners.p1 || el.p2 != corners.p2 || el.p3 != corners.p3;
+    const bool changed = !SameBits(el, corners);
     el = corners;
     return changed;
 }

@@ -25,6 +25,15 @@ struct DragPoints {
     bool operator==(const DragPoints&) const = default;
 };
 
+// The drag that the editor state holds, and setting it; DragPoints{} is no drag.
+inline DragPoints DragOf(const EditorState& st) {
+    return {st.dragpt, st.dragpt2};
+}
+inline void SetDrag(EditorState& st, DragPoints drag) {
+    st.dragpt = drag.dragpt;
+    st.dragpt2 = drag.dragpt2;
+}
+
 // A press at world (wx, wy): every point in use is visited in index order. The first hit while
 // no drag is under way becomes dragpt; every further hit, or every hit while a drag is under
 // way, becomes dragpt2 when `both` ("Select Both Points") is set. So a new drag takes the
@@ -57,9 +66,10 @@ struct PointDialogValues {
 };
 
 // Sets point `index` from the point dialog: x and y to the typed coordinates, u and v to the
-// map values on the 0 to 255 scale; z stays. A value that no box can show and carry back (a
-// coordinate that is no finite number, a map value outside the box's range) is kept unless its
-// box was typed in. Nothing for an index outside the points in use.
+// map values on the 0 to 255 scale; z stays. Only the boxes the person typed in are taken,
+// also when typed back to the text they showed: a box left as it was keeps the point's own
+// value bit for bit, as no box shows every float or fraction exactly. Nothing for an index
+// outside the points in use.
 bool SetPoint(SectionRec& sec, int index, const PointDialogValues& values);
 
 // Sets the corners of element `index` as given; they are not compared with numpoints. Nothing

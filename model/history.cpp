@@ -1,21 +1,12 @@
 #include "model/history.h"
 
-#include <cstring>
 #include <utility>
+
+#include "model/same_bits.h"
 
 namespace ostrane {
 
 namespace {
-
-// Records compare by their bytes, so that floats compare by their bits (NaN payloads and the
-// sign of zero included); neither record has padding.
-static_assert(sizeof(PointRec) == 5 * sizeof(float));
-static_assert(sizeof(ElementRec) == 3 * sizeof(int16_t));
-
-template <typename Rec>
-bool SameBytes(const Rec& a, const Rec& b) {
-    return std::memcmp(&a, &b, sizeof(Rec)) == 0;
-}
 
 // The heap a string's text takes beyond the string itself.
 std::size_t HeapOf(const std::string& text) {
@@ -55,22 +46,22 @@ bool EditHistory::End(const Airfield& airfield) {
     }
     std::size_t points = 0, elements = 0;
     for (int i = 0; i < kMaxPoints; ++i)
-        points += !SameBytes(was.points[i], now.points[i]);
+        points += !SameBits(was.points[i], now.points[i]);
     for (int i = 0; i < kMaxElements; ++i)
-        elements += !SameBytes(was.elements[i], now.elements[i]);
+        elements += !SameBits(was.elements[i], now.elements[i]);
     if (!step.renamed && points == 0 && elements == 0 && was.numpoints == now.numpoints &&
         was.numelements == now.numelements) {
         return false;
     }
     step.points.reserve(points);
     for (int i = 0; i < kMaxPoints; ++i) {
-        if (!SameBytes(was.points[i], now.points[i])) {
+        if (!SameBits(was.points[i], now.points[i])) {
             step.points.push_back({static_cast<uint16_t>(i), was.points[i], now.points[i]});
         }
     }
     step.elements.reserve(elements);
     for (int i = 0; i < kMaxElements; ++i) {
-        if (!SameBytes(was.elements[i], now.elements[i])) {
+        if (!SameBits(was.elements[i], now.elements[i])) {
             step.elements.push_back({static_cast<uint16_t>(i), was.elements[i], now.elements[i]});
         }
     }

@@ -142,10 +142,6 @@ float MapFraction(int16_t mapvalue) {
     return static_cast<float>(mapvalue / 255.0);
 }
 
-bool MapValueShownExactly(float fraction) {
-    return RoundToInt16(MapValue(fraction)).has_value();
-}
-
 NumberText FormatMapValue(float fraction) {
     double m = MapValue(fraction);
     if (std::isfinite(m) && std::fabs(m) < 1e15) return FormatInt(static_cast<int64_t>(m));

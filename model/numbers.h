@@ -75,10 +75,6 @@ int16_t ShownMapValue(float fraction);
 // float.
 float MapFraction(int16_t mapvalue);
 
-// True when ShownMapValue is MapValue itself, so that a box left as it was shows the point's
-// own map value; otherwise storing the box's value back would change what the point holds.
-bool MapValueShownExactly(float fraction);
-
 // MapValue as text: integer digits, or the forms of FormatFloat where it is not a finite
 // integer of reasonable size.
 NumberText FormatMapValue(float fraction);

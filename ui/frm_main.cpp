@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <algorithm>
 
+#include "model/edits.h"
 #include "model/file3dz.h"
 #include "model/numbers.h"
 #include "platform/drawing_surface.h"
@@ -179,8 +180,7 @@ void frm_main::Form_Load() {
     flx_elements->SetTextMatrix(0, 1, "Point 1");
     flx_elements->SetTextMatrix(0, 2, "Point 2");
     flx_elements->SetTextMatrix(0, 3, "Point 3");
-    state.dragpt = -1;
-    state.dragpt2 = -1;
+    SetDrag(state, DragPoints{});
 }
 
 void frm_main::ConnectHandlers() {
@@ -241,12 +241,12 @@ void frm_main::DrawAirfield(int secnum) {
 // ---- Load and save
 
 void frm_main::cmd_Load_Click() {
-    if (!SaveBeforeLosing(kBeforeLoading)) return;
+    if (modal_.Open() || !SaveBeforeLosing(kBeforeLoading)) return;
     CommonDialog& dlg = *cmdiag_;
     dlg.DialogTitle = "Load Airfield";
     dlg.Filter = kFilter;
     dlg.FilterIndex = 1;
-    if (!dlg.ShowOpen() || dlg.FileName.empty()) return;
+    if (!modal_.Run([&] { return dlg.ShowOpen(); }) || dlg.FileName.empty()) return;
     OpenAirfield(dlg.FileName);
 }
 
@@ -254,9 +254,10 @@ void frm_main::OpenAirfield(const std::string& path) {
     const std::string chosen = path;  // path may be the dialog's own FileName
     cmdiag_->FileName = chosen;
     if (FileError error = LoadAirfieldFile(chosen, airfield)) {
-        msgbox_->Show("Could not load \"" + chosen + "\".\n\n" + *error);
+        modal_.Run([&] { msgbox_->Show("Could not load \"" + chosen + "\".\n\n" + *error); });
         return;
     }
+    ++airfield_version_;
     EndDrag();
     history_.Clear();
     txt_sections->setText(Text(FormatInt(airfield.numsections).view()));
@@ -276,6 +277,8 @@ void frm_main::OpenAirfield(const std::string& path) {
     // After an airfield without sections the selector's text was cleared; the selector already
     // stands at 1, so its change handler does not run to show it.
     if (txt_currsec->text().isEmpty()) txt_currsec->setText(QStringLiteral(" 1"));
+    // Section 1 has filled the lists; while "Show All?" is checked the view is every section.
+    if (chk_allsec->isChecked()) RedrawCurrentView();
 }
 
 // An airfield without sections: nothing of an earlier file stays on show, and the selector,
@@ -290,14 +293,15 @@ void frm_main::ShowEmptyAirfield() {
 }
 
 bool frm_main::cmd_Save_Click() {
+    if (modal_.Open()) return false;
     EndOpenEdits();  // what is saved is one state of the history
     CommonDialog& dlg = *cmdiag_;
     dlg.DialogTitle = "Save Airfield";
     dlg.Filter = kFilter;
     dlg.FilterIndex = 1;
-    if (!dlg.ShowSave() || dlg.FileName.empty()) return false;
+    if (!modal_.Run([&] { return dlg.ShowSave(); }) || dlg.FileName.empty()) return false;
     if (FileError error = SaveAirfieldFile(dlg.FileName, airfield)) {
-        msgbox_->Show("Could not save \"" + dlg.FileName + "\".\n\n" + *error);
+        modal_.Run([&] { msgbox_->Show("Could not save \"" + dlg.FileName + "\".\n\n" + *error); });
         return false;
     }
     history_.MarkSaved();
@@ -307,9 +311,10 @@ bool frm_main::cmd_Save_Click() {
 // The airfield is changed when the steps done since the last load or save do not cancel out.
 // Yes saves as "Save Airfield" does, and the caller goes on only if the file was written.
 bool frm_main::SaveBeforeLosing(const std::string& question) {
+    if (modal_.Open()) return false;
     EndOpenEdits();
     if (history_.AtSaved()) return true;
-    switch (msgbox_->AskYesNoCancel(question)) {
+    switch (modal_.Run([&] { return msgbox_->AskYesNoCancel(question); })) {
         case MessageBox::Answer::Yes:
             return cmd_Save_Click();
         case MessageBox::Answer::No:

@@ -14,6 +14,7 @@
 #include "model/history.h"
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
+#include "ui/one_modal.h"
 #include "view/draw_airfield.h"
 #include "view/transform.h"
 #include "view/view_zoom.h"
@@ -161,6 +162,7 @@ class frm_main : public QWidget, private PlanViewControls {
     void cmd_elem_delete_Click();
     void flx_points_DblClick();
     void flx_elements_DblClick();
+    bool Ask(const std::string& question);
     void txt_texture_Change(const QString& text);
 
     // Undo and redo, and how each edit becomes one step of the history.
@@ -200,6 +202,11 @@ class frm_main : public QWidget, private PlanViewControls {
     std::unique_ptr<MessageBox> msgbox_;
     frm_point* point_dialog_ = nullptr;
     frm_element* element_dialog_ = nullptr;
+    // Every dialog and message box the window opens is shown through it.
+    OneModal modal_;
+    // Counts loads and edits: a dialog's answer is taken only while the airfield stands as it
+    // was when the dialog opened, and the same section is on show.
+    uint64_t airfield_version_ = 0;
     bool centred_ = false;
     ListMemo lists_memo_;  // what the plan view last wrote to the lists' rows
     EditHistory history_;

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <utility>
 
 #include "model/edits.h"
 #include "model/numbers.h"
@@ -46,22 +47,23 @@ QList<QKeySequence> Keys(QKeySequence::StandardKey key, std::initializer_list<QK
 void frm_main::pic_airfield_MouseDown(float x, float y) {
     const WorldPoint w = SurfaceToWorld(
         x, y, FrameOf(state, pic_airfield->ScaleWidth(), pic_airfield->ScaleHeight()));
-    DragPoints drag{state.dragpt, state.dragpt2};
+    DragPoints drag = DragOf(state);
     if (!PickDragPoints(CurrentSection(), w.x, w.y, chk_seldbl->isChecked(), drag)) return;
-    if (drag.dragpt != state.dragpt) {
-        SelectRow(*flx_points, drag.dragpt + 1, drag.dragpt + 1);
-        state.dragpt = drag.dragpt;
-        BeginEdit(drag.dragpt);  // the whole drag, up to the release, is one step
-        DrawAirfield(state.currsec);
+    if (drag.dragpt == state.dragpt) {  // a further press during the drag: a new partner only
+        SetDrag(state, drag);
+        return;
     }
-    state.dragpt2 = drag.dragpt2;
+    BeginEdit(drag.dragpt);  // the whole drag, up to the release, is one step
+    SelectRow(*flx_points, drag.dragpt + 1, drag.dragpt + 1);
+    SetDrag(state, drag);
+    DrawAirfield(state.currsec);
 }
 
 void frm_main::pic_airfield_MouseMove(float x, float y) {
     if (state.dragpt == -1) return;
     const WorldPoint w = SurfaceToWorld(
         x, y, FrameOf(state, pic_airfield->ScaleWidth(), pic_airfield->ScaleHeight()));
-    MoveDragPoints(CurrentSection(), {state.dragpt, state.dragpt2}, w.x, w.y);
+    MoveDragPoints(CurrentSection(), DragOf(state), w.x, w.y);
     DrawAirfield(state.currsec);
 }
 
@@ -71,19 +73,20 @@ void frm_main::pic_airfield_MouseUp() {
 
 // A drag belongs to the section it started in: a change of the current section, of "Show
 // All?" or of the whole airfield ends it, so the moves that follow touch no other points.
+// Another edit ends it too (BeginEdit).
 void frm_main::EndDrag() {
     const bool dragging = state.dragpt != -1;
-    state.dragpt = -1;
-    state.dragpt2 = -1;
+    SetDrag(state, DragPoints{});
     if (dragging) EndEdit();  // a step only if something moved
 }
 
 // ---- Adding and deleting
 
 void frm_main::cmd_point_add_Click() {
+    if (modal_.Open()) return;
     const int n = CurrentSection().numpoints;
     if (!Edit(n, AddPoint)) {
-        msgbox_->Show("Maximum number of points already used.");
+        modal_.Run([&] { msgbox_->Show("Maximum number of points already used."); });
         return;
     }
     DrawAirfield(state.currsec);  // gives the grid the new row before it is selected
@@ -92,9 +95,10 @@ void frm_main::cmd_point_add_Click() {
 }
 
 void frm_main::cmd_elem_add_Click() {
+    if (modal_.Open()) return;
     const int n = CurrentSection().numelements;
     if (!Edit(-1, AddElement)) {
-        msgbox_->Show("Maximum number of elements already used.");
+        modal_.Run([&] { msgbox_->Show("Maximum number of elements already used."); });
         return;
     }
     DrawAirfield(state.currsec);
@@ -104,10 +108,10 @@ void frm_main::cmd_elem_add_Click() {
 
 void frm_main::cmd_point_delete_Click() {
     const SectionRec& sec = CurrentSection();
-    if (flx_points->Rows() == 1 || sec.numpoints == 0) return;
+    if (modal_.Open() || flx_points->Rows() == 1 || sec.numpoints == 0) return;
     const int d = flx_points->RowSel() - 1;  // the row that ends the selection
     if (d < 0 || d >= sec.numpoints) return;
-    if (!msgbox_->AskYesNo("Really delete point #" + std::to_string(d) + "?")) return;
+    if (!Ask("Really delete point #" + std::to_string(d) + "?")) return;
     const bool reorder = chk_reorder->isChecked();
     Edit(d, [&](SectionRec& s) { return DeletePoint(s, d, reorder); });
     DrawAirfield(state.currsec);
@@ -115,12 +119,20 @@ void frm_main::cmd_point_delete_Click() {
 
 void frm_main::cmd_elem_delete_Click() {
     const SectionRec& sec = CurrentSection();
-    if (flx_elements->Rows() == 1 || sec.numelements == 0) return;
+    if (modal_.Open() || flx_elements->Rows() == 1 || sec.numelements == 0) return;
     const int k = flx_elements->RowSel() - 1;
     if (k < 0 || k >= sec.numelements) return;
-    if (!msgbox_->AskYesNo("Really delete element #" + std::to_string(k) + "?")) return;
+    if (!Ask("Really delete element #" + std::to_string(k) + "?")) return;
     Edit(-1, [&](SectionRec& s) { return DeleteElement(s, k); });
     DrawAirfield(state.currsec);
+}
+
+// Asks a Yes/No question about the current section's records; true for Yes while the
+// airfield and section are still those it was asked about.
+bool frm_main::Ask(const std::string& question) {
+    const auto asked_on = std::pair(airfield_version_, state.currsec);
+    const bool yes = modal_.Run([&] { return msgbox_->AskYesNo(question); });
+    return yes && asked_on == std::pair(airfield_version_, state.currsec);
 }
 
 // ---- Value dialogs
@@ -136,13 +148,16 @@ frm_element& frm_main::ElementDialog() {
 }
 
 void frm_main::flx_points_DblClick() {
+    if (modal_.Open()) return;
     const int row = flx_points->Row();
     if (row < 1 || row > CurrentSection().numpoints) return;  // no record under a header row
     const int index = row - 1;
     const PointRec& p = CurrentSection().points[index];
     frm_point& dlg = PointDialog();
     dlg.SendPoint(p.x, p.y, ShownMapValue(p.u), ShownMapValue(p.v));
-    dlg.ShowModal();
+    const auto opened_on = std::pair(airfield_version_, state.currsec);
+    modal_.Run([&] { dlg.ShowModal(); });
+    if (opened_on != std::pair(airfield_version_, state.currsec)) return;  // not its record now
     if (dlg.ymap != frm_point::kCancelled) {
         const PointDialogValues values = dlg.Values();
         Edit(index, [&](SectionRec& s) { return SetPoint(s, index, values); });
@@ -151,13 +166,16 @@ void frm_main::flx_points_DblClick() {
 }
 
 void frm_main::flx_elements_DblClick() {
+    if (modal_.Open()) return;
     const int row = flx_elements->Row();
     if (row < 1 || row > CurrentSection().numelements) return;
     const int index = row - 1;
     const ElementRec& el = CurrentSection().elements[index];
     frm_element& dlg = ElementDialog();
     dlg.SendElem(el.p1, el.p2, el.p3);
-    dlg.ShowModal();
+    const auto opened_on = std::pair(airfield_version_, state.currsec);
+    modal_.Run([&] { dlg.ShowModal(); });
+    if (opened_on != std::pair(airfield_version_, state.currsec)) return;
     if (dlg.p3 != frm_element::kCancelled) {
         const ElementRec corners{dlg.p1, dlg.p2, dlg.p3};
         Edit(-1, [&](SectionRec& s) { return SetElementCorners(s, index, corners); });
@@ -226,6 +244,7 @@ void frm_main::RedoEdit() {
 // Shows the step's section, takes the step back or does it again, redraws, and puts the points
 // grid's selection on the point the step concerned while that point exists.
 void frm_main::ShowStep(const StepPlace& place, bool (EditHistory::*apply)(Airfield&)) {
+    ++airfield_version_;
     if (place.section != state.currsec) hscr_currsec->setValue(place.section + 1);
     (history_.*apply)(airfield);
     DrawAirfield(state.currsec);
@@ -235,9 +254,11 @@ void frm_main::ShowStep(const StepPlace& place, bool (EditHistory::*apply)(Airfi
     }
 }
 
-// Opens a step on the current section; whatever step was open ends first.
+// Opens a step on the current section. Whatever was open ends first, a drag under way with
+// it: its later moves would otherwise change the airfield outside every step.
 void frm_main::BeginEdit(int point) {
-    typing_ = false;
+    EndOpenEdits();
+    ++airfield_version_;
     history_.Begin(airfield, state.currsec, point);
 }
 
@@ -248,8 +269,7 @@ void frm_main::EndEdit() {
 
 // Ends a drag under way and a run of typing, so that the history holds every change made.
 void frm_main::EndOpenEdits() {
-    state.dragpt = -1;
-    state.dragpt2 = -1;
+    EndDrag();
     EndEdit();
 }
 

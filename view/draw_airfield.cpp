@@ -1,9 +1,9 @@
 #include "view/draw_airfield.h"
 
 #include <algorithm>
-#include <bit>
 
 #include "model/numbers.h"
+#include "model/same_bits.h"
 #include "view/transform.h"
 
 namespace ostrane {
@@ -60,7 +60,8 @@ class SectionPicture {
     std::span<const ElementRec> triangles_;
 };
 
-int InUse(int32_t count, int capacity) {
+// The records a count puts in use, within the arrays' capacity.
+int CountWithin(int32_t count, int capacity) {
     return std::clamp<int32_t>(count, 0, capacity);
 }
 
@@ -68,14 +69,14 @@ void DrawAllSections(const Airfield& af, const EditorState& st, PlanViewControls
     SurfaceControl& surface = c.Surface();
     c.PointsGrid().SetRows(1);
     c.ElementsGrid().SetRows(1);
-    for (int s = 0; s < InUse(af.numsections, kMaxSections); ++s) {
+    for (int s = 0; s < CountWithin(af.numsections, kMaxSections); ++s) {
         const SectionRec& sec = af.sections[s];
         SectionPicture picture(sec, st, surface);
         if (c.ShowPoints()) {
-            for (int k = 0; k < InUse(sec.numpoints, kMaxPoints); ++k)
+            for (int k = 0; k < CountWithin(sec.numpoints, kMaxPoints); ++k)
                 picture.AddMarker(k, false);
         }
-        picture.SetTriangles(sec.elements, InUse(sec.numelements, kMaxElements));
+        picture.SetTriangles(sec.elements, CountWithin(sec.numelements, kMaxElements));
         picture.Draw();
     }
 }
@@ -91,8 +92,7 @@ bool SetRowsNumbered(GridControl& grid, int rows) {
 }
 
 ListMemo::Rows<4>::Record PointRecord(const PointRec& p) {
-    return {std::bit_cast<uint32_t>(p.x), std::bit_cast<uint32_t>(p.y),
-            std::bit_cast<uint32_t>(p.u), std::bit_cast<uint32_t>(p.v)};
+    return {FloatBits(p.x), FloatBits(p.y), FloatBits(p.u), FloatBits(p.v)};
 }
 
 ListMemo::Rows<3>::Record ElementRecord(const ElementRec& e) {
@@ -106,7 +106,7 @@ void DrawSection(const SectionRec& sec, const EditorState& st, PlanViewControls&
 
     c.SetTextureText(sec.texture);
     SectionPicture picture(sec, st, c.Surface());
-    const int np = InUse(sec.numpoints, kMaxPoints);
+    const int np = CountWithin(sec.numpoints, kMaxPoints);
     c.SetPointsText(FormatInt(sec.numpoints).view());
     const bool number_points = SetRowsNumbered(points, np + 1);
     memo.points.Begin(points);
@@ -123,7 +123,7 @@ void DrawSection(const SectionRec& sec, const EditorState& st, PlanViewControls&
     }
     memo.points.End(points);
 
-    const int ne = InUse(sec.numelements, kMaxElements);
+    const int ne = CountWithin(sec.numelements, kMaxElements);
     c.SetElementsText(FormatInt(sec.numelements).view());
     const bool number_elements = SetRowsNumbered(elements, ne + 1);
     memo.elements.Begin(elements);

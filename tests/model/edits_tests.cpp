@@ -12,6 +12,7 @@
 
 #include "model/edits.h"
 #include "model/numbers.h"
+#include "model/same_bits.h"
 #include "tests/support/airfield_testing.h"
 
 namespace ostrane {
@@ -37,6 +38,29 @@ std::unique_ptr<SectionRec> Section(int points, int elements = 0) {
 
 std::array<int16_t, 3> Corners(const ElementRec& e) {
     return {e.p1, e.p2, e.p3};
+}
+
+// ---- Comparing records
+
+TEST(SameBits, RecordsCompareByTheBitsOfEveryField) {
+    const float qnan = std::bit_cast<float>(0x7FC00000u);
+    const float other_nan = std::bit_cast<float>(0x7FC00001u);
+    EXPECT_TRUE(SameBits(qnan, qnan));  // unlike ==
+    EXPECT_FALSE(SameBits(qnan, other_nan));
+    EXPECT_FALSE(SameBits(0.0f, -0.0f));  // unlike ==
+    EXPECT_TRUE(SameBits(1.5f, 1.5f));
+    const PointRec p{1, 2, 3, 0.25f, qnan};
+    for (int f = 0; f < 5; ++f) {
+        PointRec q = p;
+        float* fields[] = {&q.x, &q.y, &q.z, &q.u, &q.v};
+        *fields[f] = f == 4 ? other_nan : -*fields[f];
+        EXPECT_FALSE(SameBits(p, q)) << "field " << f;
+    }
+    EXPECT_TRUE(SameBits(p, PointRec{1, 2, 3, 0.25f, qnan}));
+    EXPECT_TRUE(SameBits(ElementRec{1, 2, 3}, ElementRec{1, 2, 3}));
+    EXPECT_FALSE(SameBits(ElementRec{1, 2, 3}, ElementRec{1, 2, 4}));
+    EXPECT_FALSE(SameBits(ElementRec{1, 2, 3}, ElementRec{0, 2, 3}));
+    EXPECT_FALSE(SameBits(ElementRec{1, 2, 3}, ElementRec{1, -2, 3}));
 }
 
 // ---- Picking
@@ -236,8 +260,9 @@ TEST(Deleting, OutsideTheRecordsInUseChangesNothing) {
 
 // ---- The value dialogs
 
-TEST(SetPoint, TakesTheDialogsValuesAndKeepsWhatNoBoxCanCarry) {
+TEST(SetPoint, TakesTheTypedBoxesAndKeepsEveryOtherValueBitForBit) {
     const float snan = std::bit_cast<float>(0x7F801234u);
+    const float x8 = std::bit_cast<float>(0x449A522Bu);  // 1234.5677, shown as "1234.568"
     struct Case {
         const char* what;
         PointRec point;
@@ -246,16 +271,21 @@ TEST(SetPoint, TakesTheDialogsValuesAndKeepsWhatNoBoxCanCarry) {
         bool changed;
     };
     const Case cases[] = {
-        {"OK as filled: x to its 7-digit text, map values as shown",
-         {1234.5678f, -0.5f, 3, 0.25f, 0.75f},
-         {1234.568f, -0.5f, 63, 191},
-         {1234.568f, -0.5f, 3, MapFraction(63), MapFraction(191)},
-         true},
+        {"OK as filled on values no box shows exactly: all kept",
+         {x8, 16777215.0f, 3, 0.125f, 0.75f},
+         {1234.568f, 16777220.0f, 31, 191},
+         {x8, 16777215.0f, 3, 0.125f, 0.75f},
+         false},
         {"OK as filled on values the boxes carry exactly",
          {2, -0.5f, 3, MapFraction(63), MapFraction(255)},
          {2, -0.5f, 63, 255},
          {2, -0.5f, 3, MapFraction(63), MapFraction(255)},
          false},
+        {"boxes typed back to the text they showed take that text",
+         {x8, 16777215.0f, 3, 0.125f, 0.75f},
+         {1234.568f, 16777220.0f, 31, 191, true, false, true, false},
+         {1234.568f, 16777215.0f, 3, MapFraction(31), 0.75f},
+         true},
         {"typed values, map values outside 0 to 255",
          {1, 2, 3, 0, 0},
          {-3, 100, -1, 257, true, true, true, true},
@@ -276,9 +306,9 @@ TEST(SetPoint, TakesTheDialogsValuesAndKeepsWhatNoBoxCanCarry) {
          {1, 2, 0, 4, false, false, false, true},
          {1, 2, 3, kNaN, MapFraction(4)},
          true},
-        {"infinite coordinates kept, finite ones of the other axis taken",
+        {"an infinite coordinate kept, the other axis typed",
          {std::numeric_limits<float>::infinity(), 2, 3, 0, 0},
-         {0, 7, 0, 0},
+         {0, 7, 0, 0, false, true, false, false},
          {std::numeric_limits<float>::infinity(), 7, 3, 0, 0},
          true},
     };

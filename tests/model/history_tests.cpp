@@ -8,6 +8,7 @@
 #include <bit>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "model/edits.h"
@@ -77,6 +78,8 @@ void RandomEdit(std::mt19937& rng, Airfield& field, EditHistory& history) {
     history.End(field);
 }
 
+// Against a reference of the states each step leaves: undo and redo restore them, and the
+// airfield counts as unchanged exactly at the state last saved, whose bytes it then holds.
 TEST(EditHistory, UndoAndRedoRestoreEverySlotBitForBit) {
     for (uint64_t seed : {1u, 2u, 3u}) {
         auto field = Patterned(seed, 4);  // every slot random bits: NaN payloads included
@@ -85,22 +88,38 @@ TEST(EditHistory, UndoAndRedoRestoreEverySlotBitForBit) {
         std::vector<std::unique_ptr<Airfield>> states;
         states.push_back(std::make_unique<Airfield>(*field));
         const std::vector<uint8_t> loaded = Saved(*field);
+        std::size_t saved_state = 0;
+        std::vector<uint8_t> saved = loaded;
+        const auto check_saved = [&](std::size_t state) {
+            EXPECT_EQ(history.AtSaved(), state == saved_state) << "at state " << state;
+            if (history.AtSaved()) {
+                EXPECT_EQ(Saved(*field), saved) << "at state " << state;
+            }
+        };
         for (int i = 0; i < 60; ++i) {
             RandomEdit(rng, *field, history);
             if (history.UndoCount() == states.size())
                 states.push_back(std::make_unique<Airfield>(*field));
             ASSERT_EQ(AirfieldDifference(*field, *states.back()), "") << "edits leave a step";
+            if (rng() % 8 == 0) {
+                history.MarkSaved();
+                saved_state = states.size() - 1;
+                saved = Saved(*field);
+            }
+            check_saved(states.size() - 1);
         }
         ASSERT_GT(states.size(), 50u);
         for (size_t k = states.size() - 1; k > 0; --k) {
             ASSERT_TRUE(history.Undo(*field));
             ASSERT_EQ(AirfieldDifference(*field, *states[k - 1]), "") << "undo to " << k - 1;
+            check_saved(k - 1);
         }
         EXPECT_FALSE(history.Undo(*field));
         EXPECT_EQ(Saved(*field), loaded);
         for (size_t k = 1; k < states.size(); ++k) {
             ASSERT_TRUE(history.Redo(*field));
             ASSERT_EQ(AirfieldDifference(*field, *states[k]), "") << "redo to " << k;
+            check_saved(k);
         }
         EXPECT_FALSE(history.Redo(*field));
     }
@@ -266,6 +285,27 @@ TEST(EditHistory, KnowsWhenTheAirfieldHoldsWhatWasSaved) {
     history.Clear();  // a load
     EXPECT_TRUE(history.AtSaved());
     EXPECT_EQ(history.UndoCount(), 0u);
+}
+
+// The saved state is counted across the steps dropped from the front.
+TEST(EditHistory, ASaveAfterMoreThan1000StepsIsKnown) {
+    auto field = Patterned(8, 1);
+    EditHistory history;
+    for (int k = 0; k < 1005; ++k) {
+        history.Begin(*field, 0);
+        SetTexture(field->sections[0], "name " + std::to_string(k));
+        history.End(*field);
+    }
+    ASSERT_EQ(history.UndoCount(), EditHistory::kMaxSteps);
+    EXPECT_FALSE(history.AtSaved());
+    history.MarkSaved();
+    EXPECT_TRUE(history.AtSaved());
+    for (int k = 0; k < 10; ++k)
+        ASSERT_TRUE(history.Undo(*field));
+    EXPECT_FALSE(history.AtSaved());
+    for (int k = 0; k < 10; ++k)
+        ASSERT_TRUE(history.Redo(*field));
+    EXPECT_TRUE(history.AtSaved());
 }
 
 // The largest step there is: every point and element of a full section and a name of 255

@@ -125,27 +125,25 @@ TEST(ShownMapValue, IsTheFlooredProductWithinSixteenBits) {
     struct Case {
         float fraction;
         int16_t shown;
-        bool exact;
     };
     const Case cases[] = {
-        {0.25f, 63, true},
-        {0.75f, 191, true},
-        {1.0f, 255, true},
-        {-0.001f, -1, true},
-        {static_cast<float>(-1.0 / 255.0), -2, true},
-        {128.5f, 32767, true},  // 32767.5 floors to 32767
-        {128.51f, 32767, false},
-        {-128.5f, -32768, true},  // -32767.5 floors to -32768
-        {-128.51f, -32768, false},
-        {1e30f, 32767, false},
-        {-1e30f, -32768, false},
-        {kInf, 32767, false},
-        {-kInf, -32768, false},
-        {kNaN, 0, false},
+        {0.25f, 63},
+        {0.75f, 191},
+        {1.0f, 255},
+        {-0.001f, -1},
+        {static_cast<float>(-1.0 / 255.0), -2},
+        {128.5f, 32767},  // 32767.5 floors to 32767
+        {128.51f, 32767},
+        {-128.5f, -32768},  // -32767.5 floors to -32768
+        {-128.51f, -32768},
+        {1e30f, 32767},
+        {-1e30f, -32768},
+        {kInf, 32767},
+        {-kInf, -32768},
+        {kNaN, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ShownMapValue(c.fraction), c.shown) << c.fraction;
-        EXPECT_EQ(MapValueShownExactly(c.fraction), c.exact) << c.fraction;
     }
     // A value stored from a box shows again as itself from 0 to 255.
     for (int m = 0; m <= 255; ++m)

@@ -1,11 +1,13 @@
 // Editing in the real window: dragging, adding and deleting, the value dialogs and the texture
 // field, each reaching the saved file exactly.
 #include <QLabel>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
 #include "model/numbers.h"
+#include "tests/support/airfield_testing.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/frm_element.h"
 #include "ui/frm_point.h"
@@ -288,25 +290,47 @@ TEST_F(EditingTest, EmptyListsAskNothing) {
 
 // ---- Value dialogs
 
-TEST_F(EditingTest, PointDialogOkWithoutEditingWritesWhatTheBoxesShow) {
+// Values that no box shows exactly: a float of more than 7 significant digits, one beyond
+// 2^24 that shows rounded up, and map fractions between two multiples of 1/255.
+TEST_F(EditingTest, PointDialogOkWithoutEditingKeepsThePointBitForBit) {
     LoadPoints({{1234.5678f, -0.5f}});
+    const float x = std::bit_cast<float>(0x449A522Bu);  // 1234.5677
+    Sec().points[0] = PointRec{x, 16777215.0f, 3, 0.125f, 0.7f};
+    *expected = model();
     ModalAnswer answer(AnyModal(), [](QWidget* modal) {
         auto* dlg = qobject_cast<frm_point*>(modal);
         ASSERT_NE(dlg, nullptr);
         EXPECT_EQ(dlg->windowTitle(), "Place A Point...");
         EXPECT_EQ(dlg->txt_x->text(), "1234.568");
-        EXPECT_EQ(dlg->txt_xmap->text(), "63");  // 0.25 x 255 = 63.75
-        EXPECT_EQ(dlg->txt_ymap->text(), "191");
+        EXPECT_EQ(dlg->txt_y->text(), "1.677722E+07");
+        EXPECT_EQ(dlg->txt_xmap->text(), "31");  // 0.125 x 255 = 31.875
+        EXPECT_EQ(dlg->txt_ymap->text(), "178");
         EXPECT_EQ(dlg->focusWidget(), dlg->txt_x);
         QTest::keyClick(dlg->txt_x, Qt::Key_Return);  // Enter presses OK
     });
     DoubleClick(window->flx_points, 1);
     EXPECT_TRUE(answer.answered());
-    EXPECT_EQ(Sec().points[0].x, 1234.568f);
-    EXPECT_EQ(Sec().points[0].u, MapFraction(63));
-    EXPECT_EQ(Sec().points[0].v, MapFraction(191));
-    EXPECT_EQ(Sec().points[0].z, 3.0f);
-    EXPECT_EQ(window->pic_airfield->Pixel(441, 312 + 2), kBlue);  // redrawn, still selected
+    EXPECT_EQ(test::PointDifference(Sec().points[0], Want().points[0]), "");
+    EXPECT_EQ(window->history().UndoCount(), 0u);
+    EXPECT_TRUE(window->history().AtSaved());
+    EXPECT_EQ(window->flx_points->TextMatrix(1, 1), "1234.568");
+
+    // A box typed in takes its text, also when it is typed back to what it showed.
+    ModalAnswer typed(AnyModal(), [](QWidget* modal) {
+        auto* dlg = qobject_cast<frm_point*>(modal);
+        dlg->txt_x->selectAll();
+        QTest::keyClicks(dlg->txt_x, "1234.568");
+        dlg->txt_xmap->selectAll();
+        QTest::keyClicks(dlg->txt_xmap, "31");
+        QTest::keyClick(dlg->txt_x, Qt::Key_Return);
+    });
+    DoubleClick(window->flx_points, 1);
+    EXPECT_TRUE(typed.answered());
+    Want().points[0].x = 1234.568f;
+    Want().points[0].u = MapFraction(31);
+    EXPECT_EQ(test::PointDifference(Sec().points[0], Want().points[0]), "");
+    EXPECT_EQ(window->history().UndoCount(), 1u);
+    ExpectSavedAsExpected();
 }
 
 TEST_F(EditingTest, PointDialogCancelEscCloseAnd9999LeaveThePoint) {
@@ -439,6 +463,29 @@ TEST_F(EditingTest, ElementDialogStoresCornersAsTyped) {
     ExpectSavedAsExpected();
 }
 
+// In every corner box a lone "-" is no number: it turns red and the corner keeps its value,
+// where the point dialog's boxes pass it over as the start of a negative number.
+TEST_F(EditingTest, ALoneDashInEveryCornerBoxTurnsRed) {
+    LoadPoints({{0, 0}, {300, 0}}, {{4, 5, 6}});
+    ModalAnswer answer(Named("frm_element"), [](QWidget* m) {
+        auto* d = qobject_cast<frm_element*>(m);
+        const std::pair<QLineEdit*, const int16_t*> boxes[] = {
+            {d->txt_1, &d->p1}, {d->txt_2, &d->p2}, {d->txt_3, &d->p3}};
+        int16_t corner = 4;
+        for (auto [box, value] : boxes) {
+            SCOPED_TRACE(box->objectName().toStdString());
+            EXPECT_NE(box->palette().color(QPalette::Text), QColor(Qt::red));
+            box->selectAll();
+            QTest::keyClicks(box, "-");
+            EXPECT_EQ(box->palette().color(QPalette::Text), QColor(Qt::red));
+            EXPECT_EQ(*value, corner++);
+        }
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    DoubleClick(window->flx_elements, 1);
+    EXPECT_TRUE(answer.answered());
+}
+
 // Tab visits the boxes in order, then Cancel, then OK, and comes round to the first box again.
 // Enter presses the button that has the focus; from a box it presses the default button OK.
 // Every key goes through the dialog's window, as the keyboard's do.
@@ -556,6 +603,78 @@ TEST_F(EditingTest, DoubleClickWithoutADataRowOpensNothing) {
     emit window->flx_elements->DblClick();
     QTest::qWait(20);
     EXPECT_FALSE(opened);
+}
+
+TEST_F(EditingTest, ADoubleClickBelowTheLastRowAfterAClickOnARowOpensNothing) {
+    LoadPoints({{1, 2}, {3, 4}});
+    ListGrid* grid = window->flx_points;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellCentre(grid, 2, 1));
+    ASSERT_EQ(grid->Row(), 2);
+    const QRect last = grid->visualRect(grid->model()->index(1, 0));
+    const QPoint below(last.center().x(), last.bottom() + 20);
+    ASSERT_FALSE(grid->indexAt(below).isValid());
+    ModalAnswer opened(
+        AnyModal(), [](QWidget* m) { QTest::keyClick(m, Qt::Key_Escape); }, 300);
+    QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {},
+                       grid->viewport()->mapTo(window.get(), below));
+    QTest::qWait(350);
+    EXPECT_FALSE(opened.answered());
+    EXPECT_EQ(grid->Row(), 2);
+}
+
+// ---- One dialog at a time
+
+// The file commands click a moment after their keys, as a pressed button shows: F2 pressed
+// within that moment opens the point dialog first. While it is open, the file commands' clicks
+// and another list's F2 open nothing.
+TEST_F(EditingTest, WhileADialogIsOpenNoCommandOpensAnother) {
+    LoadPoints({{1, 2}, {3, 4}}, {{0, 1, 1}});
+    const QKeySequence keys[] = {
+        QKeySequence(Qt::CTRL | Qt::Key_O), QKeySequence(Qt::CTRL | Qt::Key_S),
+        QKeySequence(Qt::ALT | Qt::Key_L), QKeySequence(Qt::ALT | Qt::Key_S)};
+    float x = 10;
+    for (const QKeySequence& key : keys) {
+        SCOPED_TRACE(key.toString().toStdString());
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        window->flx_points->setFocus();
+        ModalAnswer answer(Named("frm_point"), [&](QWidget* m) {
+            ModalAnswer element(
+                Named("frm_element"), [](QWidget* e) { QTest::keyClick(e, Qt::Key_Escape); }, 300);
+            emit window->flx_elements->OpenKey();
+            QTest::qWait(150);  // the command's click comes meanwhile
+            EXPECT_FALSE(element.answered());
+            auto* d = qobject_cast<frm_point*>(m);
+            d->txt_x->selectAll();
+            QTest::keyClicks(d->txt_x, QString::number(x));
+            QTest::keyClick(d->txt_x, Qt::Key_Return);
+        });
+        QTest::keySequence(window->flx_points, key);
+        QTest::keyClick(window->flx_points, Qt::Key_F2);
+        EXPECT_TRUE(answer.answered());
+        EXPECT_EQ(dialog->shown.size(), 1u);  // the first load's open dialog alone
+        EXPECT_EQ(Sec().points[0].x, x);
+        x += 1;
+    }
+}
+
+// A dialog's answer belongs to the airfield it was opened on: an airfield loaded meanwhile
+// (by name, as the command line or a drop loads one) takes nothing from it.
+TEST_F(EditingTest, ADialogsAnswerIsNotTakenForAnotherAirfield) {
+    LoadPoints({{1, 2}});
+    const std::string other = Path("other.3dz");
+    WriteFile(other, Bytes(*SmallAirfield(1)));
+    ModalAnswer answer(Named("frm_point"), [&](QWidget* m) {
+        window->OpenAirfield(other);
+        auto* d = qobject_cast<frm_point*>(m);
+        d->txt_x->selectAll();
+        QTest::keyClicks(d->txt_x, "77");
+        QTest::keyClick(d->txt_x, Qt::Key_Return);
+    });
+    DoubleClick(window->flx_points, 1);
+    EXPECT_TRUE(answer.answered());
+    EXPECT_EQ(Bytes(model()), FileBytes(other));
+    EXPECT_EQ(window->history().UndoCount(), 0u);
 }
 
 // ---- Texture field

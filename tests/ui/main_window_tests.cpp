@@ -328,7 +328,7 @@ TEST_F(MainWindowTest, SelectorDrawsTheChosenSection) {
     EXPECT_EQ(window->flx_elements->Rows(), 3);
 }
 
-TEST_F(MainWindowTest, LoadWhileShowAllIsCheckedDrawsSectionOneAlone) {
+TEST_F(MainWindowTest, LoadWhileShowAllIsCheckedDrawsEverySection) {
     Load(*SmallAirfield(2));
     QTest::mouseClick(window->chk_allsec, Qt::LeftButton);
     ASSERT_TRUE(window->chk_allsec->isChecked());
@@ -336,21 +336,24 @@ TEST_F(MainWindowTest, LoadWhileShowAllIsCheckedDrawsSectionOneAlone) {
     EXPECT_EQ(window->flx_points->Rows(), 1);
     // Section 2's first point at (1000, 0) is drawn as well: x = 312 + 104.17.
     EXPECT_EQ(window->pic_airfield->Pixel(416, 314), kRed);
+    EXPECT_EQ(window->pic_airfield->Pixel(520, 314), kPaleGreen);
 
-    Load(*SmallAirfield(2), "again.3dz");
+    // The new file's every section, its third one's first point at (2000, 0) included: x = 312
+    // + 208.33. The lists are out of use as the box left them.
+    Load(*SmallAirfield(3), "again.3dz");
     EXPECT_TRUE(window->chk_allsec->isChecked());
     ExpectEditing(*window, false);
-    EXPECT_EQ(window->flx_points->Rows(), 4);
-    EXPECT_EQ(window->pic_airfield->Pixel(416, 314), kPaleGreen);
-
-    QTest::mouseClick(window->cmd_c, Qt::LeftButton);
+    EXPECT_EQ(window->txt_sections->text(), "3");
     EXPECT_EQ(window->flx_points->Rows(), 1);
     EXPECT_EQ(window->pic_airfield->Pixel(416, 314), kRed);
+    EXPECT_EQ(window->pic_airfield->Pixel(520, 314), kRed);
 
     QTest::mouseClick(window->chk_allsec, Qt::LeftButton);
     ExpectEditing(*window, true);
     EXPECT_EQ(window->flx_points->Rows(), 4);
+    EXPECT_EQ(window->txt_texture->text(), "tex1");
     EXPECT_EQ(window->pic_airfield->Pixel(416, 314), kPaleGreen);
+    EXPECT_EQ(window->pic_airfield->Pixel(520, 314), kPaleGreen);
 }
 
 TEST_F(MainWindowTest, ShowPointsHidesMarkersButKeepsListsAndOutlines) {

@@ -1,8 +1,10 @@
 // Undo and redo in the real window, through the keyboard: what one step is, the section and the
 // row an undo shows, and when the keys are out of use.
 #include <QAction>
+#include <functional>
+#include <random>
 
-#include "model/numbers.h"
+#include "tests/support/airfield_testing.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/frm_element.h"
 #include "ui/frm_point.h"
@@ -45,17 +47,6 @@ class UndoTest : public MainWindowTest {
     std::size_t Steps() const { return window->history().UndoCount(); }
     std::size_t Redos() const { return window->history().RedoCount(); }
 };
-
-// An airfield whose map values the point dialog carries back exactly, so that its OK without
-// editing changes nothing.
-std::unique_ptr<Airfield> ExactAirfield(int sections, int points) {
-    auto f = SmallAirfield(sections, points);
-    for (int s = 0; s < sections; ++s) {
-        for (int k = 0; k < points; ++k)
-            f->sections[s].points[k].u = MapFraction(127);
-    }
-    return f;
-}
 
 TEST_F(UndoTest, DragThenCtrlZGivesBackTheLoadedBytesAndBothRedoKeysDoItAgain) {
     const std::string path = Load(*SmallAirfield(2, 6));
@@ -119,7 +110,7 @@ TEST_F(UndoTest, UndoingAnEditOfAnotherSectionShowsThatSectionFirst) {
 }
 
 TEST_F(UndoTest, OneStepPerUserAction) {
-    Load(*ExactAirfield(1, 6));
+    Load(*SmallAirfield(1, 6));  // u 0.5 shows as 127, a value the box cannot carry back
     const auto loaded = Bytes(model());
 
     // No step: a click beside every point, a press on a point without a move, a dialog
@@ -285,6 +276,175 @@ TEST_F(UndoTest, UndoDuringADragEndsTheDrag) {
     Release(QPointF(450, 450));
     EXPECT_EQ(Bytes(model()), loaded);
     EXPECT_EQ(Redos(), 1u);
+}
+
+// An edit made while the mouse button is still held on a dragged point ends the drag first:
+// the moves made so far, if any, are one step, the edit is another, and the moves that follow
+// move nothing. Undoing every step gives back the loaded bytes, and the question on closing is
+// asked exactly while the airfield differs from the file last written.
+TEST_F(UndoTest, AnEditDuringAHeldDragEndsTheDragFirst) {
+    struct Case {
+        const char* what;
+        std::function<void()> before_press;  // where the focus is when the drag starts
+        std::function<void()> edit;
+        std::size_t steps;  // of the edit itself
+        bool saved;
+    };
+    const Case cases[] = {
+        {"Space on a focused \"Add Point\"", [this] { window->cmd_point_add->setFocus(); },
+         [this] { QTest::keyClick(window->cmd_point_add, Qt::Key_Space); }, 1, false},
+        {"Space on a focused \"Add Element\"", [this] { window->cmd_elem_add->setFocus(); },
+         [this] { QTest::keyClick(window->cmd_elem_add, Qt::Key_Space); }, 1, false},
+        {"a letter typed into the texture field, then Tab",
+         [this] {
+             window->txt_texture->setFocus();
+             window->txt_texture->end(false);
+         },
+         [this] {
+             QTest::keyClicks(window->txt_texture, "x");
+             QTest::keyClick(window->txt_texture, Qt::Key_Tab);
+         },
+         1, false},
+        {"Delete on the points list, answered Yes", [this] { window->flx_points->setFocus(); },
+         [this] {
+             msgbox->answers.push_back(true);
+             QTest::keyClick(window->flx_points, Qt::Key_Delete);
+         },
+         1, false},
+        {"Ctrl+S", [this] { window->flx_points->setFocus(); },
+         [this] {
+             dialog->answers.push_back(Path("saved.3dz"));
+             Type(QKeySequence(Qt::CTRL | Qt::Key_S));
+             EXPECT_TRUE(QTest::qWaitFor([this] { return dialog->answers.empty(); }, 2000));
+         },
+         0, true},
+    };
+    for (const Case& c : cases) {
+        for (bool moved_first : {false, true}) {
+            SCOPED_TRACE(c.what +
+                         std::string(moved_first ? ", after a move" : ", before any move"));
+            SetUp();  // a window of its own
+            const std::string path = Load(*SmallAirfield(1, 6));
+            const auto loaded = FileBytes(path);
+            const std::size_t steps = c.steps + (moved_first ? 1 : 0);
+            c.before_press();
+            Press(kOrigin);  // point 0
+            if (moved_first) Move(QPointF(330, 300));
+            c.edit();
+            const auto edited = Bytes(model());
+            Move(QPointF(372, 352));
+            Move(QPointF(380, 360));
+            Release(QPointF(380, 360));
+            EXPECT_EQ(st().dragpt, -1);
+            EXPECT_EQ(Bytes(model()), edited) << "a move after the edit";
+            EXPECT_EQ(Steps(), steps);
+            const auto written = c.saved ? FileBytes(Path("saved.3dz")) : loaded;
+            EXPECT_EQ(window->history().AtSaved(), Bytes(model()) == written);
+
+            for (std::size_t k = 0; k < steps; ++k)
+                Undo();
+            EXPECT_EQ(Steps(), 0u);
+            EXPECT_EQ(Bytes(model()), loaded);
+            EXPECT_EQ(window->history().AtSaved(), loaded == written);
+            for (std::size_t k = 0; k < steps; ++k)
+                RedoY();
+            EXPECT_EQ(Bytes(model()), edited);
+            if (edited != written) {
+                const std::size_t asked = msgbox->questions.size();
+                msgbox->choices.push_back(MessageBox::Answer::Cancel);
+                EXPECT_FALSE(window->close());
+                ASSERT_EQ(msgbox->questions.size(), asked + 1);
+                EXPECT_EQ(msgbox->questions.back(),
+                          "Save the changes to the airfield before closing?");
+            }
+        }
+    }
+}
+
+// Seeded runs of what a person can do with the mouse and the keys, drags held across edits,
+// undos, redos and saves included, against what must hold whatever the order: while no step
+// is open, the airfield counts as unchanged only when its bytes are those last written, and
+// every change belongs to a step, so that undoing them all gives back the loaded bytes and
+// redoing them the bytes reached.
+TEST_F(UndoTest, RandomOperationsKeepEveryChangeInOneStep) {
+    for (uint32_t seed : {1u, 2u, 3u, 4u}) {
+        SCOPED_TRACE(seed);
+        SetUp();
+        std::mt19937 rng(seed);
+        auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+        const std::string path = Load(*SmallAirfield(2, 6));
+        const auto loaded = FileBytes(path);
+        auto written = loaded;
+        bool held = false;
+        int saves = 0;
+        for (int op = 0; op < 250; ++op) {
+            const SectionRec& sec = model().sections[st().currsec];
+            switch (pick(11)) {
+                case 0:
+                case 1: {  // a press on a point, as a person aims at its marker
+                    if (sec.numpoints == 0) break;
+                    const PointRec& p = sec.points[pick(sec.numpoints)];
+                    Press(QPointF(312 + p.x * 312.5 / 3000, 312 - p.y * 312.5 / 3000));
+                    held = true;
+                    break;
+                }
+                case 2:
+                case 3:
+                    if (held) Move(QPointF(pick(625), pick(625)));
+                    break;
+                case 4:
+                    if (held) Release(QPointF(pick(625), pick(625)));
+                    held = false;
+                    break;
+                case 5: {
+                    QPushButton* add = pick(2) ? window->cmd_point_add : window->cmd_elem_add;
+                    add->setFocus();
+                    QTest::keyClick(add, Qt::Key_Space);
+                    break;
+                }
+                case 6:
+                    if (QApplication::focusWidget() != window->txt_texture)
+                        window->txt_texture->setFocus();
+                    QTest::keyClicks(window->txt_texture, QString(QChar('a' + pick(26))));
+                    break;
+                case 7:
+                    Type(QKeySequence(Qt::Key_Tab));
+                    break;
+                case 8:
+                    Undo();
+                    break;
+                case 9:
+                    RedoY();
+                    break;
+                default:
+                    if (pick(4) == 0) {
+                        const std::string out = Path("saved.3dz");
+                        dialog->answers.push_back(out);
+                        Type(QKeySequence(Qt::CTRL | Qt::Key_S));
+                        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->answers.empty(); }));
+                        written = FileBytes(out);
+                        ++saves;
+                    }
+                    break;
+            }
+            if (!window->history().IsOpen() && window->history().AtSaved()) {
+                ASSERT_EQ(Bytes(model()), written) << "unchanged, yet not as written, at " << op;
+            }
+        }
+        EXPECT_GT(saves, 0);
+        if (held) Release(kOrigin);
+        const auto reached = Bytes(model());
+        const Airfield reached_model = model();
+        window->flx_points->setFocus();
+        const std::size_t done = Steps();
+        while (Steps() > 0)
+            Undo();
+        EXPECT_EQ(Bytes(model()), loaded);
+        while (Steps() < done)
+            RedoY();
+        EXPECT_EQ(Bytes(model()), reached);
+        EXPECT_EQ(test::InUseDifference(model(), reached_model), "");
+    }
 }
 
 TEST_F(UndoTest, TheKeysFollowThePlatformAndAddTheUsualOnes) {

@@ -1,5 +1,7 @@
 // The question before unsaved changes are lost: on closing the window and before loading
 // another airfield, asked only while the airfield differs from what was last loaded or saved.
+#include <functional>
+
 #include "tests/ui/ui_fixture.h"
 
 namespace ostrane {
@@ -113,6 +115,37 @@ TEST_F(UnsavedTest, AnUnchangedAirfieldClosesWithoutAQuestion) {
         c.use();
         EXPECT_TRUE(window->close());
         EXPECT_TRUE(msgbox->questions.empty());
+    }
+}
+
+// Letters typed into the texture field are a change while the field still has the focus:
+// closing and Ctrl+O end the run of typing before they ask.
+TEST_F(UnsavedTest, TypingStillInTheTextureFieldIsAChange) {
+    struct Case {
+        const char* question;
+        std::function<void()> leave;
+    };
+    const Case cases[] = {
+        {kOnClose, [this] { EXPECT_FALSE(window->close()); }},
+        {kOnLoad,
+         [this] {
+             QTest::keyClick(window->txt_texture, Qt::Key_O, Qt::ControlModifier);
+             EXPECT_TRUE(QTest::qWaitFor([this] { return !msgbox->questions.empty(); }, 2000));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.question);
+        SetUp();  // a window of its own
+        Load(*SmallAirfield(1));
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        window->txt_texture->setFocus();
+        QTest::keyClicks(window->txt_texture, "x");
+        ASSERT_EQ(QApplication::focusWidget(), window->txt_texture);
+        msgbox->choices.push_back(Answer::Cancel);
+        c.leave();
+        EXPECT_EQ(msgbox->questions, std::vector<std::string>{c.question});
+        EXPECT_EQ(model().sections[0].texture, "tex1x");
     }
 }
 
