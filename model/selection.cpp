@@ -1,19 +1,15 @@
 #include "model/selection.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <numeric>
 
 #include "model/edits.h"
+#include "model/same_bits.h"
 
 namespace ostrane {
 
 namespace {
-
-bool SameBits(float a, float b) {
-    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
-}
 
 bool Set(float& field, float value) {
     const bool changed = !SameBits(field, value);
