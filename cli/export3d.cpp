@@ -46,7 +46,7 @@ std::string MaterialName(const TextureMaterials& materials, int index) {
 }
 
 std::string ImageFileName(const std::string& texture, const std::string& ext) {
-    if (ext.empty() || ext == ".") return {};
+    if (texture.empty() || ext.empty() || ext == ".") return {};
     return texture + (ext[0] == '.' ? ext : "." + ext);
 }
 

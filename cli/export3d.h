@@ -35,7 +35,8 @@ TextureMaterials MaterialsOf(const Airfield& airfield);
 std::string MaterialName(const TextureMaterials& materials, int index);
 
 // The file name of a texture's image: the name itself and "." with `ext` ("png" or ".png"),
-// or nothing when no extension is given (the airfield does not say what its images are).
+// or nothing when no extension is given (the airfield does not say what its images are) or the
+// name is empty.
 std::string ImageFileName(const std::string& texture, const std::string& ext);
 
 // The elements of a section whose three corners name points in use, in element order; the

@@ -695,12 +695,65 @@ TEST_F(Commands, OutputFilesHoldWhatStandardOutputWouldShow) {
     }
 }
 
+// One material per texture name, in the order of first use, shared by the sections that name
+// it; its image only when the images' extension is given and MTL can name it.
+TEST_F(Commands, ToObjWritesItsMaterialLibraryBesideTheObj) {
+    WriteWhole(dir() / "materials.3dz", Text(FileBytes()
+                                                 .Long(4)
+                                                 .Name("grass")
+                                                 .Long(0)
+                                                 .Long(0)
+                                                 .Name("two words")
+                                                 .Long(0)
+                                                 .Long(0)
+                                                 .Name("grass")
+                                                 .Long(0)
+                                                 .Long(0)
+                                                 .Name("")
+                                                 .Long(0)
+                                                 .Long(0)
+                                                 .bytes()));
+    const auto result = RunProgram(
+        kProgram, {"to-obj", "materials.3dz", "-o", "field.obj", "--texture-ext", "png"}, dir());
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err,
+              "materials.3dz: warning: the image \"two words.png\" cannot be named in an MTL "
+              "file (a blank, \"#\", \"\\\" or a control character); its material has no "
+              "map_Kd\n");
+    EXPECT_EQ(ReadWhole(dir() / "field.mtl"),
+              "# The materials of materials.3dz, written by ostrane-3dz: one for each texture "
+              "name.\n"
+              "newmtl t01_grass\n# texture \"grass\"\nKd 1 1 1\nmap_Kd grass.png\n"
+              "newmtl t02_two_words\n# texture \"two words\"\nKd 1 1 1\n"
+              "newmtl t03_\n# texture \"\"\nKd 1 1 1\n");
+    EXPECT_EQ(ReadWhole(dir() / "field.obj"),
+              "# materials.3dz as a Wavefront OBJ, written by ostrane-3dz.\n" + kObjHeader +
+                  "mtllib field.mtl\n"
+                  "o s01_grass\nusemtl t01_grass\no s02_two_words\nusemtl t02_two_words\n"
+                  "o s03_grass\nusemtl t01_grass\no s04_\nusemtl t03_\n");
+    // To standard output there is no library to name, nor one written.
+    const auto shown = RunProgram(kProgram, {"to-obj", "materials.3dz"}, dir());
+    EXPECT_EQ(shown.out.find("mtllib"), std::string::npos);
+    EXPECT_NE(shown.out.find("usemtl t03_\n"), std::string::npos);
+    // A library whose name has a blank cannot be named in the OBJ.
+    const auto blank =
+        RunProgram(kProgram, {"to-obj", "materials.3dz", "-o", "my field.obj"}, dir());
+    EXPECT_EQ(blank.status, 0);
+    EXPECT_EQ(blank.err,
+              "materials.3dz: warning: the material library \"my field.mtl\" cannot be named in "
+              "an OBJ file; it is not written\n");
+    EXPECT_FALSE(std::filesystem::exists(dir() / "my field.mtl"));
+    EXPECT_EQ(ReadWhole(dir() / "my field.obj").find("mtllib"), std::string::npos);
+}
+
 TEST_F(Commands, AStandardOutputThatCannotBeWrittenFails) {
     const std::vector<std::string> cases[] = {
         {"check", "valid.3dz"},
         {"info", "valid.3dz"},
         {"to-json", "valid.3dz"},
         {"to-obj", "valid.3dz"},
+        {"to-gltf", "valid.3dz", "-o", "-"},
+        {"diff", "valid.3dz", "empty.3dz"},
         {"to-json", "valid.3dz", "-o", "-"},
         {"--help"},
         {"--version"},
