@@ -25,7 +25,7 @@ from pathlib import Path
 
 
 def fail(message):
-    print("check_obj: " + message, file=sys.stderr)
+    print(Path(sys.argv[0]).stem + ": " + message, file=sys.stderr)
     sys.exit(1)
 
 
@@ -282,4 +282,5 @@ def main():
           f"coordinates and {total_faces} faces, as the file holds them; assimp agrees")
 
 
-main()
+if __name__ == "__main__":
+    main()

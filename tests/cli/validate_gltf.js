@@ -13,7 +13,8 @@ try {
     validator = require(path.resolve(args.shift(), 'node_modules', 'gltf-validator'));
 } catch (e) {
     console.error('validate_gltf: the glTF validator is missing (npm package gltf-validator, ' +
-                  'which scripts/test.sh installs): ' + e.message);
+                  'which scripts/test.sh installs; npm install --prefix FOLDER ' +
+                  'gltf-validator): ' + e.message);
     process.exit(2);
 }
 const strict = args[0] === '--no-warnings';
