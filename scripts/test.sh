@@ -5,7 +5,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 install_missing "${EDITOR_PACKAGES[@]}" clang libclang-rt-14-dev xvfb xauth xdotool \
     imagemagick qt6-qpa-plugins desktop-file-utils python3 assimp-utils shared-mime-info \
-    xdg-utils libfile-mimeinfo-perl nodejs python3-jsonschema help2man man-db bash-completion
+    xdg-utils libfile-mimeinfo-perl nodejs python3-jsonschema man-db bash-completion
 # Some Node.js builds bring npm along; Debian packages it apart.
 command -v npm >/dev/null || install_missing npm
 
