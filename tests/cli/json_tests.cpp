@@ -300,6 +300,50 @@ TEST(RoundTrip, FixturesAndTheSampleComeBackByteForByteThroughTheProgram) {
     }
 }
 
+// The JSON of every round-trip fixture, and of a full random airfield, meets the published
+// schema, as python3-jsonschema judges it.
+TEST(RoundTrip, TheJsonOfEveryFixtureMeetsTheSchema) {
+    ScratchFolder folder;
+    const auto& dir = folder.path();
+    std::vector<std::string> args = {"python3", OSTRANE_CHECK_SCHEMA, OSTRANE_SCHEMA};
+    int n = 0;
+    for (const auto& [what, bytes] : Fixtures()) {
+        WriteWhole(dir / "in.3dz", Text(bytes));
+        const std::string json = "fixture" + std::to_string(n++) + ".json";
+        ASSERT_EQ(RunProgram(kProgram, {"to-json", "in.3dz", "-o", json}, dir).status, 0) << what;
+        args.push_back(json);
+    }
+    auto made = std::make_unique<Airfield>();
+    RandomAirfield(*made, 11);
+    made->numsections = 65;
+    for (SectionRec& sec : made->sections) {
+        sec.numpoints = 256;
+        sec.numelements = 256;
+    }
+    WriteWhole(dir / "random.json", AirfieldToJson(*made));
+    args.push_back("random.json");
+    const auto checked = RunProgram("/usr/bin/env", args, dir);
+    EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+    EXPECT_NE(checked.out.find("check_schema: " + std::to_string(n + 1) + " documents meet"),
+              std::string::npos)
+        << checked.out;
+}
+
+TEST(FromJson, TakesASchemaMember) {
+    auto plain = std::make_unique<Airfield>();
+    auto named = std::make_unique<Airfield>();
+    ASSERT_EQ(AirfieldFromJson("{\"sections\": [{\"texture\": \"t\", \"points\": [], "
+                               "\"elements\": [[1, 2, 3]]}]}",
+                               *plain),
+              std::nullopt);
+    ASSERT_EQ(AirfieldFromJson("{\"$schema\": \"airfield.schema.json\", \"sections\": "
+                               "[{\"texture\": \"t\", \"points\": [], \"elements\": [[1, 2, 3]]}]}",
+                               *named),
+              std::nullopt);
+    EXPECT_EQ(AirfieldToJson(*named), AirfieldToJson(*plain));
+    EXPECT_EQ(named->sections[0].elements[0].p3, 3);
+}
+
 TEST(RoundTrip, AFullRandomAirfieldComesBackThroughTheProgram) {
     auto made = std::make_unique<Airfield>();
     RandomAirfield(*made, 7);
@@ -375,6 +419,10 @@ std::vector<BadDocument> BadDocuments() {
         {"no sections", "{}", "The document: the member \"sections\" is missing."},
         {"an unknown member", "{\"sections\": [], \"version\": 1}",
          "The document: unknown member \"version\"."},
+        {"a $schema that is no string", "{\"$schema\": 5, \"sections\": []}",
+         "$schema: expected a string, found a number."},
+        {"a $schema given twice", "{\"$schema\": \"a\", \"$schema\": \"a\", \"sections\": []}",
+         "The document: the member \"$schema\" is given twice."},
         {"sections that are no array", "{\"sections\": {}}",
          "sections: expected an array, found an object."},
         {"66 sections", "{\"sections\": [" + Repeated(kSection, 66) + "]}",
