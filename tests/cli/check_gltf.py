@@ -5,9 +5,9 @@ images, and checks each asset three ways: against the .3dz file read here from i
 axes, texture coordinates (u, 1 - v), the faces in element order, a material per texture), with
 the Khronos glTF validator (no errors, no warnings), and read back by assimp.
 
-The airfields: the given file (the sample), the texture names of check_obj.py's --names, and one
+The airfields: the given file (the sample), the texture names of check_obj.py's --names, one
 written here with floats of every kind, a section of points without faces and corners that
-name no point.
+name no point, and one of no sections.
 
 Usage: check_gltf.py OSTRANE_3DZ VALIDATOR_DIR FILE.3dz
 """
@@ -124,7 +124,7 @@ def check_asset(path, sections, ext):
                 fail(where + f"material {m['name']} names the image {image['uri']}")
         elif base is not None:
             fail(where + f"material {m['name']} has an image")
-    nodes = doc["nodes"]
+    nodes = doc.get("nodes", [])
     if doc["scenes"][doc["scene"]].get("nodes", []) != list(range(len(sections))):
         fail(where + "the scene does not hold one node per section, in order")
     if len(nodes) != len(sections):
@@ -209,9 +209,10 @@ def main():
         folder = Path(folder)
         write_names_fixture(folder / "names.3dz")
         write_floats_fixture(folder / "floats.3dz")
+        (folder / "nothing.3dz").write_bytes(struct.pack("<i", 0))
         assets = []
         for airfield, exts in ((Path(sample), ("", "png")), (folder / "floats.3dz", ("", "png")),
-                               (folder / "names.3dz", ("",))):
+                               (folder / "names.3dz", ("",)), (folder / "nothing.3dz", ("",))):
             sections = read_3dz(airfield)
             for ext in exts:
                 if ext:
@@ -227,7 +228,9 @@ def main():
                     if run.returncode != 0 or run.stdout:
                         fail(f"to-gltf exited {run.returncode}: {run.stdout}{run.stderr}")
                     check_asset(out, sections, ext)
-                    check_assimp(out, sections)
+                    # assimp refuses any scene without a material, as one of no sections is.
+                    if sections:
+                        check_assimp(out, sections)
                     assets.append(out)
                     checked += 1
         report = check_validator(node_dir, script, assets)
