@@ -134,6 +134,12 @@ void WriteFixtures(const std::filesystem::path& dir) {
                            .Name("new")
                            .Long(0)
                            .Long(0));
+    // Names that OBJ readers once misread, all legal in the file.
+    FileBytes oddnames;
+    oddnames.Long(5);
+    for (const char* name : {"tex\\", "two words", "# no comment", "dup", "dup"})
+        oddnames.Name(name).Long(0).Long(0);
+    put("oddnames.3dz", oddnames);
     // Two NaNs that differ only in their payloads.
     put("nan_a.3dz",
         FileBytes().Long(1).Name("n").Long(1).Point(Bits(0x7FC00000), 0, 0, 0, 0).Long(0));
@@ -260,6 +266,12 @@ const CommandCase kCases[] = {
      "<stdin>: The file is empty; an airfield file starts with its section count.\n",
      "",
      1},
+    {"check is silent about names, which are legal in the format",
+     {"check", "oddnames.3dz"},
+     nullptr,
+     "oddnames.3dz: ok (5 sections, 0 points, 0 elements)\n",
+     "",
+     0},
     // check: warnings, which do not fail
     {"bytes after the last section",
      {"check", "trailing.3dz", "onemore.3dz"},
@@ -558,6 +570,15 @@ const CommandCase kCases[] = {
      "",
      "corners.3dz: warning: section 1: 4 elements left out, as a corner names no point (the "
      "first: element 0)\n",
+     0},
+    {"to-obj names each object by its section and its texture's word characters",
+     {"to-obj", "oddnames.3dz"},
+     nullptr,
+     "# oddnames.3dz as a Wavefront OBJ, written by ostrane-3dz.\n" + kObjHeader +
+         "o s01_tex_\nusemtl t01_tex_\no s02_two_words\nusemtl t02_two_words\n"
+         "o s03___no_comment\nusemtl t03___no_comment\no s04_dup\nusemtl t04_dup\n"
+         "o s05_dup\nusemtl t04_dup\n",
+     "",
      0},
     // usage errors
     {"no command", {}, nullptr, "", "ostrane-3dz: A subcommand is required\n" + kUsageHint, 2},
