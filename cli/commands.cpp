@@ -311,10 +311,12 @@ int RunCommandLine(const std::vector<std::string>& args, std::istream& in, std::
         ->type_name("OUT.3dz");
     auto* toobj = app.add_subcommand("to-obj", "Write an airfield as a Wavefront OBJ");
     toobj->footer(
-        "One object per section, named after its texture, with a vertex and a texture\n"
-        "coordinate (u, v) per point and a face per element. Axes: OBJ x = plan x, OBJ y =\n"
-        "height z, OBJ z = -(plan y), so y is up. Elements with a corner that names no\n"
-        "point are left out, with a warning.");
+        "One object per section, named s01_texture (the section's number, then the texture\n"
+        "with every character but A-Z a-z 0-9 _ . - as _), with a vertex and a texture\n"
+        "coordinate (u, v; v grows up the image) per point and a face per element. Axes:\n"
+        "OBJ x = plan x, OBJ y = height z, OBJ z = -(plan y), so y is up. Elements with a\n"
+        "corner that names no point are left out, with a warning. -o OUT.obj writes the\n"
+        "materials, one per texture name, to OUT.mtl beside it.");
     toobj->add_option("FILE", file, "Airfield file, - for standard input")
         ->required()
         ->type_name("");
