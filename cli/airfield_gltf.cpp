@@ -112,10 +112,10 @@ class Builder {
         return static_cast<int>(doc_["accessors"].size() - 1);
     }
 
-    // The mesh of a section that has points: its positions (with their bounds, which glTF
-    // requires), texture coordinates and faces, or the points alone when no element is a
-    // face.
-    Json Mesh(const SectionRec& sec, int material) {
+    // The primitives of the mesh of a section that has points: one, with its positions (and
+    // their bounds, which glTF requires), texture coordinates and faces, or the points alone
+    // when no element is a face.
+    Json Primitives(const SectionRec& sec, int material) {
         const std::size_t positions = buffer.size();
         float low[3], high[3];
         std::fill(low, low + 3, std::numeric_limits<float>::infinity());
@@ -159,7 +159,7 @@ class Builder {
             buffer.Align();
         }
         primitive["material"] = material;
-        return Json{{"primitives", Json::array({std::move(primitive)})}};
+        return Json::array({std::move(primitive)});
     }
 
     Buffer buffer;
@@ -213,8 +213,8 @@ GltfFile AirfieldToGltf(const Airfield& airfield, GltfForm form, const GltfOptio
         // A mesh needs at least one vertex; an empty section keeps its node, so that node N is
         // section N + 1 in every airfield.
         if (sec.numpoints > 0) {
-            Json mesh = builder.Mesh(sec, materials.ofsection[s]);
-            mesh["name"] = name;
+            Json mesh = {{"name", name}};
+            mesh["primitives"] = builder.Primitives(sec, materials.ofsection[s]);
             mesh["extras"] = extras;
             doc["meshes"].push_back(std::move(mesh));
             node["mesh"] = doc["meshes"].size() - 1;

@@ -184,6 +184,136 @@ const std::string kValidInfo =
 const std::string kObjHeader =
     "# Axes: OBJ x = plan x, OBJ y = height z, OBJ z = -(plan y); y is up.\n";
 
+// The worked example as glTF: its point at (100, 0, 50) with the texture coordinate
+// (0.5, 1 - 1), one face, one material with its image, and the buffer of those floats and
+// corners (00 00 C8 42, 0, 00 00 48 42, 00 00 00 3F, 0, then three zero corners and two bytes
+// of padding) in base64.
+const std::string kValidGltf = R"({
+  "asset": {
+    "version": "2.0",
+    "generator": "ostrane-3dz )" OSTRANE_VERSION R"("
+  },
+  "scene": 0,
+  "images": [
+    {
+      "uri": "abc.png"
+    }
+  ],
+  "textures": [
+    {
+      "source": 0
+    }
+  ],
+  "materials": [
+    {
+      "name": "t01_abc",
+      "pbrMetallicRoughness": {
+        "metallicFactor": 0.0,
+        "roughnessFactor": 1.0,
+        "baseColorTexture": {
+          "index": 0
+        }
+      },
+      "extras": {
+        "texture": "abc"
+      }
+    }
+  ],
+  "bufferViews": [
+    {
+      "buffer": 0,
+      "byteOffset": 0,
+      "byteLength": 12,
+      "target": 34962
+    },
+    {
+      "buffer": 0,
+      "byteOffset": 12,
+      "byteLength": 8,
+      "target": 34962
+    },
+    {
+      "buffer": 0,
+      "byteOffset": 20,
+      "byteLength": 6,
+      "target": 34963
+    }
+  ],
+  "accessors": [
+    {
+      "bufferView": 0,
+      "componentType": 5126,
+      "count": 1,
+      "type": "VEC3",
+      "min": [
+        100.0,
+        0.0,
+        50.0
+      ],
+      "max": [
+        100.0,
+        0.0,
+        50.0
+      ]
+    },
+    {
+      "bufferView": 1,
+      "componentType": 5126,
+      "count": 1,
+      "type": "VEC2"
+    },
+    {
+      "bufferView": 2,
+      "componentType": 5123,
+      "count": 3,
+      "type": "SCALAR"
+    }
+  ],
+  "meshes": [
+    {
+      "name": "s01_abc",
+      "primitives": [
+        {
+          "attributes": {
+            "POSITION": 0,
+            "TEXCOORD_0": 1
+          },
+          "indices": 2,
+          "material": 0
+        }
+      ],
+      "extras": {
+        "section": 1,
+        "texture": "abc"
+      }
+    }
+  ],
+  "nodes": [
+    {
+      "name": "s01_abc",
+      "mesh": 0,
+      "extras": {
+        "section": 1,
+        "texture": "abc"
+      }
+    }
+  ],
+  "scenes": [
+    {
+      "nodes": [
+        0
+      ]
+    }
+  ],
+  "buffers": [
+    {
+      "byteLength": 28,
+      "uri": "data:application/octet-stream;base64,AADIQgAAAAAAAEhCAAAAPwAAAAAAAAAAAAAAAA=="
+    }
+  ]
+}
+)";
+
 const std::string kUsageHint = "Run 'ostrane-3dz --help' for more information.\n";
 
 const CommandCase kCases[] = {
@@ -564,6 +694,12 @@ const CommandCase kCases[] = {
      "ostrane-3dz: --output is required\n"
      "Run 'ostrane-3dz to-gltf --help' for more information.\n",
      2},
+    {"to-gltf to standard output, with images",
+     {"to-gltf", "valid.3dz", "-o", "-", "--texture-ext", ".png"},
+     nullptr,
+     kValidGltf,
+     "",
+     0},
     {"to-gltf warns as to-obj does",
      {"to-gltf", "corners.3dz", "-o", "corners.glb"},
      nullptr,
