@@ -903,6 +903,30 @@ TEST_F(Commands, ToObjWritesItsMaterialLibraryBesideTheObj) {
     EXPECT_EQ(ReadWhole(dir() / "my field.obj").find("mtllib"), std::string::npos);
 }
 
+// .gltf is the JSON form, .glb the binary container, whatever the case of the extension; both
+// hold the same document.
+TEST_F(Commands, ToGltfChoosesItsFormByTheName) {
+    for (const char* name : {"out.gltf", "OUT.GLTF", "out.Glb", "OUT.GLB"}) {
+        SCOPED_TRACE(name);
+        const auto result = RunProgram(kProgram, {"to-gltf", "valid.3dz", "-o", name}, dir());
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out + result.err, "");
+        const std::string bytes = ReadWhole(dir() / name);
+        const std::string ext = std::filesystem::path(name).extension().string();
+        if (ext == ".gltf" || ext == ".GLTF") {
+            EXPECT_EQ(bytes.substr(0, 2), "{\n");
+            continue;
+        }
+        // "glTF", version 2, the whole length, then the JSON chunk.
+        ASSERT_GT(bytes.size(), 20u);
+        EXPECT_EQ(bytes.substr(0, 8), std::string("glTF\x02\0\0\0", 8));
+        const auto length = static_cast<uint8_t>(bytes[8]) | static_cast<uint8_t>(bytes[9]) << 8;
+        EXPECT_EQ(length, bytes.size());
+        EXPECT_EQ(bytes.substr(16, 4), "JSON");
+        EXPECT_NE(bytes.find("\"name\":\"s01_abc\""), std::string::npos);
+    }
+}
+
 TEST_F(Commands, AStandardOutputThatCannotBeWrittenFails) {
     const std::vector<std::string> cases[] = {
         {"check", "valid.3dz"},
