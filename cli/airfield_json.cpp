@@ -146,13 +146,17 @@ void Expect(bool ok, const std::string& path, const char* expected, const Json& 
     if (!ok) Refuse(path, std::string("expected ") + expected + ", found " + Found(value));
 }
 
-// The members of an object, each of them required and no others allowed.
+// The members of an object, each of them required but the optional ones, and no others
+// allowed.
 void Members(const Json& object, const std::string& path, const char* expected,
-             std::initializer_list<const char*> names) {
+             std::initializer_list<const char*> names,
+             std::initializer_list<const char*> optional = {}) {
     Expect(object.is_object(), path, expected, object);
     for (const auto& item : object.items()) {
         bool known = false;
         for (const char* name : names)
+            known = known || item.key() == name;
+        for (const char* name : optional)
             known = known || item.key() == name;
         if (!known) Refuse(path, "unknown member " + QuotedText(item.key()));
     }
@@ -349,7 +353,12 @@ FileError AirfieldFromJson(std::string_view text, Airfield& airfield) {
     }
 
     try {
-        Members(document, "", "an object", {"sections"});
+        // "$schema" lets editors find the document's schema; its text is the editor's concern.
+        Members(document, "", "an object", {"sections"}, {"$schema"});
+        if (document.contains("$schema")) {
+            const Json& schema = document.at("$schema");
+            Expect(schema.is_string(), "$schema", "a string", schema);
+        }
         const Json& sections =
             Array(document, "sections", "sections", kMaxSections, "sections", "an airfield");
         airfield.numsections = static_cast<int32_t>(sections.size());

@@ -1,6 +1,7 @@
 // The airfield as JSON text, and back.
 //
-// The document is an object with one member, "sections": an array of at most 65 sections,
+// The document is an object with one member, "sections" (and optionally "$schema", a string
+// naming the document's JSON Schema, which is ignored): an array of at most 65 sections,
 // each an object with "texture" (a string), "points" (an array of at most 256 objects with
 // the members "x", "y", "z", "u" and "v") and "elements" (an array of at most 256 arrays of
 // three corners p1, p2, p3). A coordinate is a JSON number, or {"bits": "0x7fc00000"} for a

@@ -1,20 +1,15 @@
 #include "cli/airfield_obj.h"
 
-#include <cmath>
+#include <filesystem>
 
+#include "cli/airfield_json.h"
+#include "cli/export3d.h"
 #include "cli/findings.h"
 #include "cli/float_text.h"
 
 namespace ostrane::cli {
 
 namespace {
-
-// OBJ has no number for NaN or the infinities; such a coordinate is written as 0.
-std::string Coordinate(float value, bool& nonfinite) {
-    if (std::isfinite(value)) return ExactText(value);
-    nonfinite = true;
-    return "0";
-}
 
 // Text that takes the rest of a line, a name or a comment: control characters, which could
 // end the line or be misread, become "_".
@@ -26,45 +21,80 @@ std::string OneLine(std::string_view text) {
     return line;
 }
 
-// An empty texture gives the section's number instead.
-std::string ObjectName(const SectionRec& sec, int s) {
-    if (sec.texture.empty()) return "section_" + std::to_string(s + 1);
-    return OneLine(sec.texture);
+// Whether a file name can stand in an MTL statement as it is: readers take the name up to a
+// blank, a "#" starts a comment, a trailing backslash joins the next line.
+bool MtlCanName(const std::string& name) {
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte == 0x7F || c == '#' || c == '\\') return false;
+    }
+    return true;
+}
+
+std::string MaterialLibrary(const TextureMaterials& materials, std::string_view title,
+                            const ObjOptions& options, std::vector<std::string>& warnings) {
+    std::string mtl = "# The materials of " + OneLine(title) +
+                      ", written by ostrane-3dz: one for each texture name.\n";
+    for (int m = 0; m < static_cast<int>(materials.textures.size()); ++m) {
+        const std::string& texture = materials.textures[m];
+        // The name in quotes, its backslashes doubled, so that the comment never ends in one.
+        mtl += "newmtl " + MaterialName(materials, m) + "\n# texture " + QuotedText(texture) +
+               "\nKd 1 1 1\n";
+        const std::string image = ImageFileName(texture, options.textureext);
+        if (image.empty()) continue;
+        if (MtlCanName(image)) {
+            mtl += "map_Kd " + image + "\n";
+        } else {
+            warnings.push_back("the image " + QuotedText(image) +
+                               " cannot be named in an MTL file (a blank, \"#\", \"\\\" or a "
+                               "control character); its material has no map_Kd");
+        }
+    }
+    return mtl;
 }
 
 }  // namespace
 
-ObjText AirfieldToObj(const Airfield& airfield, std::string_view title) {
+std::string MtlPathFor(const std::string& objpath) {
+    std::filesystem::path path(objpath);
+    if (path.extension() == ".obj") return path.replace_extension(".mtl").string();
+    return objpath + ".mtl";
+}
+
+ObjText AirfieldToObj(const Airfield& airfield, std::string_view title, const ObjOptions& options) {
     ObjText obj;
+    const TextureMaterials materials = MaterialsOf(airfield);
+    obj.mtl = MaterialLibrary(materials, title, options, obj.warnings);
     std::string& out = obj.text;
     out += "# " + OneLine(title);
     out += " as a Wavefront OBJ, written by ostrane-3dz.\n";
     out += "# Axes: OBJ x = plan x, OBJ y = height z, OBJ z = -(plan y); y is up.\n";
+    if (!options.mtllib.empty()) {
+        const std::string library = std::filesystem::path(options.mtllib).filename().string();
+        if (MtlCanName(library)) {
+            out += "mtllib " + library + "\n";
+            obj.withmtl = true;
+        } else {
+            obj.warnings.push_back("the material library " + QuotedText(library) +
+                                   " cannot be named in an OBJ file; it is not written");
+        }
+    }
     int base = 1;  // OBJ numbers vertices from 1 across the whole file
     for (int s = 0; s < airfield.numsections; ++s) {
         const SectionRec& sec = airfield.sections[s];
-        out += "o " + ObjectName(sec, s) + "\n";
-        int nonfinite = 0;
+        out += "o " + SectionObjectName(sec, s) + "\n";
+        out += "usemtl " + MaterialName(materials, materials.ofsection[s]) + "\n";
         for (int k = 0; k < sec.numpoints; ++k) {
             const PointRec& pt = sec.points[k];
-            bool bad = false;
             // 0 - y rather than -y, so that y = 0 gives 0 and not -0.
-            out += "v " + Coordinate(pt.x, bad) + " " + Coordinate(pt.z, bad) + " " +
-                   Coordinate(0.0f - pt.y, bad) + "\n";
-            nonfinite += bad || !std::isfinite(pt.u) || !std::isfinite(pt.v);
+            out += "v " + ExactText(Exported(pt.x)) + " " + ExactText(Exported(pt.z)) + " " +
+                   ExactText(Exported(0.0f - pt.y)) + "\n";
         }
         for (int k = 0; k < sec.numpoints; ++k) {
             const PointRec& pt = sec.points[k];
-            bool counted = false;  // with the vertex above
-            out += "vt " + Coordinate(pt.u, counted) + " " + Coordinate(pt.v, counted) + "\n";
+            out += "vt " + ExactText(Exported(pt.u)) + " " + ExactText(Exported(pt.v)) + "\n";
         }
-        int skipped = 0, first = -1;
-        for (int k = 0; k < sec.numelements; ++k) {
-            const ElementRec& el = sec.elements[k];
-            if (!NamesPoint(sec, el.p1) || !NamesPoint(sec, el.p2) || !NamesPoint(sec, el.p3)) {
-                if (skipped++ == 0) first = k;
-                continue;
-            }
+        for (const ElementRec& el : Faces(sec)) {
             out += "f";
             for (int corner : {el.p1, el.p2, el.p3}) {
                 const std::string index = std::to_string(base + corner);
@@ -72,16 +102,8 @@ ObjText AirfieldToObj(const Airfield& airfield, std::string_view title) {
             }
             out += "\n";
         }
-        const std::string section = "section " + std::to_string(s + 1) + ": ";
-        if (skipped > 0) {
-            obj.warnings.push_back(section + Counted(skipped, "element") +
-                                   " left out, as a corner names no point (the first: element " +
-                                   std::to_string(first) + ")");
-        }
-        if (nonfinite > 0) {
-            obj.warnings.push_back(section + Counted(nonfinite, "point") +
-                                   " with a coordinate that is no finite number, written as 0");
-        }
+        for (std::string& w : ExportWarnings(sec, s))
+            obj.warnings.push_back(std::move(w));
         base += sec.numpoints;
     }
     return obj;

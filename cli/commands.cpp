@@ -11,6 +11,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/airfield_diff.h"
+#include "cli/airfield_gltf.h"
 #include "cli/airfield_json.h"
 #include "cli/airfield_obj.h"
 #include "cli/findings.h"
@@ -31,7 +33,8 @@ constexpr uint64_t kCountingLimit = uint64_t{1} << 30;
 // before it is parsed.
 constexpr std::size_t kMostJsonBytes = std::size_t{64} << 20;
 
-const char* const kCommands[] = {"check", "info", "to-json", "from-json", "to-obj"};
+const char* const kCommands[] = {"check",  "info",    "to-json", "from-json",
+                                 "to-obj", "to-gltf", "diff"};
 
 std::string DisplayName(const std::string& arg) {
     return arg == "-" ? "<stdin>" : arg;
@@ -187,14 +190,53 @@ int FromJson(const std::string& arg, const std::string& output, std::istream& in
     return kExitOk;
 }
 
-int ToObj(const std::string& arg, const std::string& output, std::istream& in, std::ostream& out,
-          std::ostream& err) {
+// A named OBJ file gets its material library beside it, written first, so that the OBJ
+// never names a library that is not there.
+int ToObj(const std::string& arg, const std::string& output, const std::string& textureext,
+          std::istream& in, std::ostream& out, std::ostream& err) {
     Loaded loaded;
     if (auto e = Load(arg, in, false, loaded)) return Refused(err, DisplayName(arg), *e);
-    const ObjText obj = AirfieldToObj(*loaded.airfield, DisplayName(arg));
+    const bool named = !output.empty() && output != "-";
+    const std::string mtlpath = named ? MtlPathFor(output) : std::string();
+    const ObjText obj = AirfieldToObj(*loaded.airfield, DisplayName(arg), {mtlpath, textureext});
     for (const std::string& w : obj.warnings)
         err << DisplayName(arg) << ": warning: " << w << "\n";
+    if (obj.withmtl && !WriteResult(mtlpath, obj.mtl, out, err)) return kExitRefused;
     return WriteResult(output, obj.text, out, err) ? kExitOk : kExitRefused;
+}
+
+int ToGltf(const std::string& arg, const std::string& output, const std::string& textureext,
+           std::istream& in, std::ostream& out, std::ostream& err) {
+    Loaded loaded;
+    if (auto e = Load(arg, in, false, loaded)) return Refused(err, DisplayName(arg), *e);
+    const GltfForm form = output == "-" ? GltfForm::Text : *GltfFormFor(output);
+    const GltfFile gltf = AirfieldToGltf(*loaded.airfield, form, {textureext});
+    for (const std::string& w : gltf.warnings)
+        err << DisplayName(arg) << ": warning: " << w << "\n";
+    return WriteResult(output, gltf.bytes, out, err) ? kExitOk : kExitRefused;
+}
+
+// As diff does: 0 when the airfields are the same, 1 when they differ, 2 when a file cannot
+// be read or is refused.
+constexpr int kExitDiffTrouble = 2;
+
+int Diff(const std::vector<std::string>& files, bool json, std::istream& in, std::ostream& out,
+         std::ostream& err) {
+    Loaded a, b;
+    for (std::size_t f = 0; f < 2; ++f) {
+        if (auto e = Load(files[f], in, false, f == 0 ? a : b)) {
+            Refused(err, DisplayName(files[f]), *e);
+            return kExitDiffTrouble;
+        }
+    }
+    const std::vector<Difference> diffs = DiffAirfields(*a.airfield, *b.airfield);
+    if (json) {
+        out << DiffJson(diffs, *a.airfield, *b.airfield, DisplayName(files[0]),
+                        DisplayName(files[1]));
+    } else {
+        out << DiffText(diffs, *a.airfield, *b.airfield);
+    }
+    return diffs.empty() ? kExitOk : kExitRefused;
 }
 
 // A result that did not reach standard output (a full disk, a closed pipe) is a failure.
@@ -269,19 +311,65 @@ int RunCommandLine(const std::vector<std::string>& args, std::istream& in, std::
         ->type_name("OUT.3dz");
     auto* toobj = app.add_subcommand("to-obj", "Write an airfield as a Wavefront OBJ");
     toobj->footer(
-        "One object per section, named after its texture, with a vertex and a texture\n"
-        "coordinate (u, v) per point and a face per element. Axes: OBJ x = plan x, OBJ y =\n"
-        "height z, OBJ z = -(plan y), so y is up. Elements with a corner that names no\n"
-        "point are left out, with a warning.");
+        "One object per section, named s01_texture (the section's number, then the texture\n"
+        "with every character but A-Z a-z 0-9 _ . - as _), with a vertex and a texture\n"
+        "coordinate (u, v; v grows up the image) per point and a face per element. Axes:\n"
+        "OBJ x = plan x, OBJ y = height z, OBJ z = -(plan y), so y is up. Elements with a\n"
+        "corner that names no point are left out, with a warning. -o OUT.obj writes the\n"
+        "materials, one per texture name, to OUT.mtl beside it.");
     toobj->add_option("FILE", file, "Airfield file, - for standard input")
         ->required()
         ->type_name("");
     toobj->add_option("-o,--output", output, "OBJ file to write")->type_name("OUT");
+    std::string textureext;
+    toobj
+        ->add_option("--texture-ext", textureext,
+                     "Extension of the texture images, for the materials' map_Kd")
+        ->type_name("EXT");
+    auto* togltf = app.add_subcommand("to-gltf", "Write an airfield as a glTF 2.0 asset");
+    togltf->footer(
+        "OUT.gltf is JSON with its data inline, OUT.glb the binary form; -o - writes the JSON\n"
+        "form to standard output. One node per section, named s01_texture as to-obj names\n"
+        "its objects, with a mesh of its points and faces; extras hold the section's number\n"
+        "and texture. Axes as to-obj's, y up; texture coordinates (u, 1 - v), since glTF's\n"
+        "v grows down an image. One material per texture name, with the image NAME.EXT when\n"
+        "--texture-ext EXT is given.");
+    togltf->add_option("FILE", file, "Airfield file, - for standard input")
+        ->required()
+        ->type_name("");
+    togltf->add_option("-o,--output", output, "glTF file to write: OUT.gltf or OUT.glb")
+        ->required()
+        ->type_name("OUT")
+        ->check(CLI::Validator(
+            [](std::string& name) {
+                return name == "-" || GltfFormFor(name) ? std::string()
+                                                        : "the name must end in .gltf or .glb";
+            },
+            "", "glTF name"));
+    togltf->add_option("--texture-ext", textureext, "Extension of the texture images")
+        ->type_name("EXT");
+    auto* diff = app.add_subcommand("diff", "Show what differs between two airfields");
+    diff->footer(
+        "Section by section, in the editor's numbering (sections from 1, points and elements\n"
+        "from 0): texture names, counts, points with the fields that differ before and after,\n"
+        "elements, sections added or removed at the end. Floats are compared by their bits.\n"
+        "Exit status 0 when the airfields are the same, 1 when they differ, 2 when a file\n"
+        "cannot be read or is refused, or for a usage error.");
+    std::string fileb;
+    diff->add_option("A", file, "The first airfield file, - for standard input")
+        ->required()
+        ->type_name("");
+    diff->add_option("B", fileb, "The second airfield file, - for standard input")
+        ->required()
+        ->type_name("");
+    bool diffjson = false;
+    diff->add_flag("--json", diffjson, "Write the differences as one JSON object");
 
     if (!args.empty() && !args[0].empty() && args[0][0] != '-' &&
         std::find(std::begin(kCommands), std::end(kCommands), args[0]) == std::end(kCommands)) {
         return UsageError("unknown command \"" + args[0] +
-                              "\"; the commands are check, info, to-json, from-json and to-obj.",
+                              "\"; the commands are check, info, to-json, from-json, to-obj, "
+                              "to-gltf and diff.",
                           "", err);
     }
     try {
@@ -308,8 +396,12 @@ int RunCommandLine(const std::vector<std::string>& args, std::istream& in, std::
         status = ToJson(file, output, in, out, err);
     } else if (fromjson->parsed()) {
         status = FromJson(file, output, in, out, err);
+    } else if (toobj->parsed()) {
+        status = ToObj(file, output, textureext, in, out, err);
+    } else if (togltf->parsed()) {
+        status = ToGltf(file, output, textureext, in, out, err);
     } else {
-        status = ToObj(file, output, in, out, err);
+        status = Diff({file, fileb}, diffjson, in, out, err);
     }
     return Finish(status, out, err);
 }

@@ -23,7 +23,7 @@ install_missing() {
 
 # What building the editor and ostrane-3dz needs.
 EDITOR_PACKAGES=(build-essential cmake qt6-base-dev libgl-dev libgmp-dev libgtest-dev libgmock-dev
-                 libbenchmark-dev fonts-liberation nlohmann-json3-dev libcli11-dev)
+                 libbenchmark-dev fonts-liberation nlohmann-json3-dev libcli11-dev help2man)
 
 build_editor() {
     cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null

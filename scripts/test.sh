@@ -5,9 +5,15 @@
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 install_missing "${EDITOR_PACKAGES[@]}" clang libclang-rt-14-dev xvfb xauth xdotool \
     imagemagick qt6-qpa-plugins desktop-file-utils python3 assimp-utils shared-mime-info \
-    xdg-utils libfile-mimeinfo-perl
+    xdg-utils libfile-mimeinfo-perl nodejs python3-jsonschema man-db bash-completion
+# Some Node.js builds bring npm along; Debian packages it apart.
+command -v npm >/dev/null || install_missing npm
 
 FUZZ_SECONDS="${FUZZ_SECONDS:-60}"
+
+echo "== The glTF validator (npm package gltf-validator), for the glTF export's test"
+mkdir -p "$BUILD/npm"
+npm install --prefix "$BUILD/npm" --no-audit --no-fund --no-save gltf-validator >/dev/null
 
 echo "== Unit tests"
 build_editor -DOSTRANE_WERROR=ON
@@ -15,7 +21,8 @@ QT_QPA_PLATFORM=offscreen ctest --test-dir "$BUILD" --output-on-failure -j "$JOB
 
 echo "== Every layer again with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S "$ROOT" -B "$BUILD/sanitize" -DCMAKE_BUILD_TYPE=Debug -DOSTRANE_CORE_ONLY=OFF \
-    -DOSTRANE_WERROR=ON -DOSTRANE_SANITIZE=address,undefined >/dev/null
+    -DOSTRANE_WERROR=ON -DOSTRANE_SANITIZE=address,undefined \
+    -DOSTRANE_GLTF_VALIDATOR_DIR="$BUILD/npm" >/dev/null
 cmake --build "$BUILD/sanitize" -j "$JOBS"
 # Any finding fails the test that made it: undefined behaviour aborts (the build passes
 # -fno-sanitize-recover=all), AddressSanitizer stops at its first error, and LeakSanitizer

@@ -1,6 +1,7 @@
 // The JSON form: its exact text, the exact reading of numbers, round trips 3dz -> json -> 3dz
 // and json -> 3dz -> json over hand-made fixtures, the sample and seeded random airfields, and
-// every kind of document from-json refuses, with its message and nothing written.
+// every kind of document from-json refuses, with its message and nothing written; the schema
+// over every fixture's JSON, and diff over seeded random airfields.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/airfield_diff.h"
 #include "cli/airfield_json.h"
 #include "cli/float_text.h"
 #include "model/file3dz.h"
@@ -232,6 +234,57 @@ TEST(RoundTrip, RandomAirfieldsComeBackBitForBit) {
     }
 }
 
+// One bit flipped anywhere in a random airfield, a NaN's payload or a zero's sign included, is
+// the one difference diff finds, named by its section (from 1), point and field; a corner
+// changed likewise.
+TEST(Diff, FindsTheOneBitFlippedInARandomAirfield) {
+    const char* const fields = "xyzuv";
+    int tried = 0;
+    for (uint64_t seed = 1; seed <= 60; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        auto a = std::make_unique<Airfield>();
+        RandomAirfield(*a, seed);
+        std::mt19937_64 rng(seed * 7919);
+        std::vector<int> withpoints, withelements;
+        for (int s = 0; s < a->numsections; ++s) {
+            if (a->sections[s].numpoints > 0) withpoints.push_back(s);
+            if (a->sections[s].numelements > 0) withelements.push_back(s);
+        }
+        if (withpoints.empty() || withelements.empty()) continue;
+        ++tried;
+        auto b = std::make_unique<Airfield>(*a);
+        EXPECT_TRUE(cli::DiffAirfields(*a, *b).empty());
+
+        const int s = withpoints[rng() % withpoints.size()];
+        const int k = static_cast<int>(rng() % a->sections[s].numpoints);
+        const int f = static_cast<int>(rng() % 5);
+        PointRec& pt = b->sections[s].points[k];
+        float* field[] = {&pt.x, &pt.y, &pt.z, &pt.u, &pt.v};
+        *field[f] = Bits(std::bit_cast<uint32_t>(*field[f]) ^ (1u << (rng() % 32)));
+        auto diffs = cli::DiffAirfields(*a, *b);
+        ASSERT_EQ(diffs.size(), 1u);
+        EXPECT_EQ(diffs[0].kind, cli::Difference::Point);
+        EXPECT_EQ(diffs[0].section, s);
+        EXPECT_EQ(diffs[0].record, k);
+        const std::string line = cli::DiffText(diffs, *a, *b);
+        const std::string start = "section " + std::to_string(s + 1) + ": point " +
+                                  std::to_string(k) + ": " + fields[f] + " ";
+        EXPECT_EQ(line.substr(0, start.size()), start) << line;
+        EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
+
+        *b = *a;
+        const int se = withelements[rng() % withelements.size()];
+        const int ke = static_cast<int>(rng() % a->sections[se].numelements);
+        b->sections[se].elements[ke].p2 ^= static_cast<int16_t>(1 << (rng() % 16));
+        diffs = cli::DiffAirfields(*a, *b);
+        ASSERT_EQ(diffs.size(), 1u);
+        EXPECT_EQ(diffs[0].kind, cli::Difference::Element);
+        EXPECT_EQ(diffs[0].section, se);
+        EXPECT_EQ(diffs[0].record, ke);
+    }
+    EXPECT_GT(tried, 30);
+}
+
 // Files that the model's tests read, and the sample, each taken through the real program:
 // to-json, from-json back, and to-json again.
 std::vector<std::pair<std::string, Bytes>> Fixtures() {
@@ -298,6 +351,50 @@ TEST(RoundTrip, FixturesAndTheSampleComeBackByteForByteThroughTheProgram) {
         const auto again = RunProgram(kProgram, {"to-json", "out.3dz"}, dir);
         EXPECT_TRUE(again.out == ReadWhole(dir / "in.json"));
     }
+}
+
+// The JSON of every round-trip fixture, and of a full random airfield, meets the published
+// schema, as python3-jsonschema judges it.
+TEST(RoundTrip, TheJsonOfEveryFixtureMeetsTheSchema) {
+    ScratchFolder folder;
+    const auto& dir = folder.path();
+    std::vector<std::string> args = {"python3", OSTRANE_CHECK_SCHEMA, OSTRANE_SCHEMA};
+    int n = 0;
+    for (const auto& [what, bytes] : Fixtures()) {
+        WriteWhole(dir / "in.3dz", Text(bytes));
+        const std::string json = "fixture" + std::to_string(n++) + ".json";
+        ASSERT_EQ(RunProgram(kProgram, {"to-json", "in.3dz", "-o", json}, dir).status, 0) << what;
+        args.push_back(json);
+    }
+    auto made = std::make_unique<Airfield>();
+    RandomAirfield(*made, 11);
+    made->numsections = 65;
+    for (SectionRec& sec : made->sections) {
+        sec.numpoints = 256;
+        sec.numelements = 256;
+    }
+    WriteWhole(dir / "random.json", AirfieldToJson(*made));
+    args.push_back("random.json");
+    const auto checked = RunProgram("/usr/bin/env", args, dir);
+    EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+    EXPECT_NE(checked.out.find("check_schema: " + std::to_string(n + 1) + " documents meet"),
+              std::string::npos)
+        << checked.out;
+}
+
+TEST(FromJson, TakesASchemaMember) {
+    auto plain = std::make_unique<Airfield>();
+    auto named = std::make_unique<Airfield>();
+    ASSERT_EQ(AirfieldFromJson("{\"sections\": [{\"texture\": \"t\", \"points\": [], "
+                               "\"elements\": [[1, 2, 3]]}]}",
+                               *plain),
+              std::nullopt);
+    ASSERT_EQ(AirfieldFromJson("{\"$schema\": \"airfield.schema.json\", \"sections\": "
+                               "[{\"texture\": \"t\", \"points\": [], \"elements\": [[1, 2, 3]]}]}",
+                               *named),
+              std::nullopt);
+    EXPECT_EQ(AirfieldToJson(*named), AirfieldToJson(*plain));
+    EXPECT_EQ(named->sections[0].elements[0].p3, 3);
 }
 
 TEST(RoundTrip, AFullRandomAirfieldComesBackThroughTheProgram) {
@@ -375,6 +472,10 @@ std::vector<BadDocument> BadDocuments() {
         {"no sections", "{}", "The document: the member \"sections\" is missing."},
         {"an unknown member", "{\"sections\": [], \"version\": 1}",
          "The document: unknown member \"version\"."},
+        {"a $schema that is no string", "{\"$schema\": 5, \"sections\": []}",
+         "$schema: expected a string, found a number."},
+        {"a $schema given twice", "{\"$schema\": \"a\", \"$schema\": \"a\", \"sections\": []}",
+         "The document: the member \"$schema\" is given twice."},
         {"sections that are no array", "{\"sections\": {}}",
          "sections: expected an array, found an object."},
         {"66 sections", "{\"sections\": [" + Repeated(kSection, 66) + "]}",

@@ -19,11 +19,19 @@ if(NOT status EQUAL 0)
 endif()
 foreach(installed bin/ostrane bin/ostrane-3dz share/applications/ostrane.desktop
                   share/icons/hicolor/scalable/apps/ostrane.svg share/mime/packages/ostrane.xml
-                  share/icons/hicolor/scalable/mimetypes/application-x-airfield-3dz.svg)
+                  share/icons/hicolor/scalable/mimetypes/application-x-airfield-3dz.svg
+                  share/man/man1/ostrane.1 share/man/man1/ostrane-3dz.1
+                  share/bash-completion/completions/ostrane-3dz)
     if(NOT EXISTS "${PREFIX}/${installed}")
         message(FATAL_ERROR "cmake --install did not install ${installed}")
     endif()
 endforeach()
+# The manual pages render, and bash-completion finds and runs the completion.
+execute_process(COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/check_man_and_completion.sh" "${PREFIX}"
+                RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "the manual pages or the completion are not as they should be")
+endif()
 find_program(VALIDATE desktop-file-validate)
 if(NOT VALIDATE)
     message(FATAL_ERROR "desktop-file-validate is missing (Debian package desktop-file-utils, "
