@@ -7,8 +7,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStyle>
+#include <QVBoxLayout>
 #include <algorithm>
 
 #include "model/file3dz.h"
@@ -17,7 +20,9 @@
 #include "platform/file_dialog.h"
 #include "platform/list_grid.h"
 #include "platform/message_box.h"
+#include "ui/airfield_drop.h"
 #include "ui/caption_frame.h"
+#include "ui/cursor_readout.h"
 #include "ui/form_layout.h"
 #include "ui/frm_element.h"
 #include "ui/frm_point.h"
@@ -47,10 +52,12 @@ frm_main::frm_main(std::unique_ptr<CommonDialog> dialog, std::unique_ptr<Message
       msgbox_(msgbox ? std::move(msgbox) : std::make_unique<MessageBox>(this)) {
     CreateControls();
     Form_Load();
-    ConnectHandlers();
     CreateShortcuts();
+    WrapInScrollArea();
+    drop_ = new AirfieldDrop(this);
+    ConnectHandlers();
     EnableEditing();
-    SetUpDesktop();
+    ShowReadout();
 }
 
 frm_main::~frm_main() = default;
@@ -158,6 +165,8 @@ void frm_main::CreateControls() {
     Label9 = Place<QLabel>(this, "Label9", TwipRect(5280, 1680, 3495, 255),
                            QStringLiteral("NOTE: Textures are not currently implemented"));
     pic_airfield = Place<DrawingSurface>(this, "pic_airfield", TwipRect(5280, 2040, 9375, 9375));
+    readout_ = new CursorReadout(this);
+    Label_readout = readout_->label();
 
     for (QLineEdit* box : {txt_sections, txt_currsec, txt_points, txt_elements}) {
         box->setReadOnly(true);
@@ -183,6 +192,30 @@ void frm_main::Form_Load() {
     state.dragpt2 = -1;
 }
 
+// The controls keep their design places inside a form of the design size, which the scroll
+// area shows at the window's top left, without a frame: at the design size the window looks as
+// it would without it, and a smaller window scrolls instead of cutting its contents off.
+void frm_main::WrapInScrollArea() {
+    const QList<QWidget*> controls = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    auto* form = new QWidget(this);
+    form->setObjectName(QStringLiteral("form"));
+    form->setFixedSize(size());
+    // Moved within the same window, the controls keep their places and their tab order.
+    for (QWidget* w : controls) {
+        if (!w->isWindow()) w->setParent(form);
+    }
+    scr_form = new QScrollArea(this);
+    scr_form->setObjectName(QStringLiteral("scr_form"));
+    scr_form->setFrameShape(QFrame::NoFrame);
+    scr_form->setFocusPolicy(Qt::NoFocus);
+    scr_form->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    scr_form->setWidget(form);
+    auto* fill = new QVBoxLayout(this);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(scr_form);
+}
+
+// Every control event and command reaches its handler here.
 void frm_main::ConnectHandlers() {
     connect(cmd_Load, &QPushButton::clicked, this, &frm_main::cmd_Load_Click);
     connect(cmd_Save, &QPushButton::clicked, this, &frm_main::cmd_Save_Click);
@@ -213,6 +246,29 @@ void frm_main::ConnectHandlers() {
             [this](int16_t, int16_t, float x, float y) { pic_airfield_MouseMove(x, y); });
     connect(pic_airfield, &DrawingSurface::MouseUp, this,
             [this](int16_t, int16_t, float, float) { pic_airfield_MouseUp(); });
+    connect(pic_airfield, &DrawingSurface::MouseMove, this,
+            [this](int16_t, int16_t, float x, float y) { pic_airfield_MouseOver(x, y); });
+    connect(pic_airfield, &DrawingSurface::MouseLeave, this, &frm_main::pic_airfield_MouseLeave);
+    connect(pic_airfield, &DrawingSurface::MouseWheel, this,
+            [this](int16_t, int angle, float x, float y) { pic_airfield_MouseWheel(angle, x, y); });
+    // The keys of the grids open and delete their records as a double click and the delete
+    // buttons do.
+    connect(flx_points, &ListGrid::OpenKey, this, &frm_main::flx_points_DblClick);
+    connect(flx_elements, &ListGrid::OpenKey, this, &frm_main::flx_elements_DblClick);
+    connect(flx_points, &ListGrid::DeleteKey, this, &frm_main::cmd_point_delete_Click);
+    connect(flx_elements, &ListGrid::DeleteKey, this, &frm_main::cmd_elem_delete_Click);
+    connect(act_undo_, &QAction::triggered, this, &frm_main::UndoEdit);
+    connect(act_redo_, &QAction::triggered, this, &frm_main::RedoEdit);
+    // Ctrl+O and Ctrl+S press the file commands as their access keys Alt+L and Alt+S do.
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this), &QShortcut::activated,
+            cmd_Load, &QPushButton::animateClick);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this), &QShortcut::activated,
+            cmd_Save, &QPushButton::animateClick);
+    connect(drop_, &AirfieldDrop::Dropped, this, [this](const std::string& path) {
+        if (SaveBeforeLosing(kBeforeLoading)) OpenAirfield(path);
+    });
+    // Leaving the texture field ends a run of typing; its undo keys are the window's.
+    txt_texture->installEventFilter(this);
 }
 
 void frm_main::showEvent(QShowEvent* event) {
@@ -230,7 +286,6 @@ void frm_main::showEvent(QShowEvent* event) {
 
 bool frm_main::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txt_texture && TextureFieldEvent(event)) return true;
-    if (BoxDropEvent(event)) return true;
     return QWidget::eventFilter(watched, event);
 }
 
@@ -326,104 +381,6 @@ void frm_main::closeEvent(QCloseEvent* event) {
     } else {
         event->ignore();
     }
-}
-
-// ---- View navigation
-
-namespace {
-
-// A view step is taken only when its result stays within the signed 16-bit range.
-void Step(int16_t& value, int delta) {
-    const int result = value + delta;
-    if (result >= INT16_MIN && result <= INT16_MAX) value = static_cast<int16_t>(result);
-}
-
-}  // namespace
-
-// Draws all sections while "Show All?" is checked, otherwise the current one. With no section
-// loaded there is nothing to draw but the empty view.
-void frm_main::RedrawCurrentView() {
-    if (chk_allsec->isChecked() || airfield.numsections == 0) {
-        DrawAirfield(-1);
-    } else {
-        DrawAirfield(state.currsec);
-    }
-    ShowReadout();
-}
-
-void frm_main::cmd_zoomin_Click() {
-    state.zoom = ZoomedIn(state.zoom);
-    RedrawCurrentView();
-}
-
-void frm_main::cmd_zoomout_Click() {
-    state.zoom = ZoomedOut(state.zoom);
-    RedrawCurrentView();
-}
-
-void frm_main::cmd_l_Click() {
-    Step(state.xorigin, kPanStep);
-    RedrawCurrentView();
-}
-
-void frm_main::cmd_r_Click() {
-    Step(state.xorigin, -kPanStep);
-    RedrawCurrentView();
-}
-
-void frm_main::cmd_u_Click() {
-    Step(state.yorigin, kPanStep);
-    RedrawCurrentView();
-}
-
-void frm_main::cmd_d_Click() {
-    Step(state.yorigin, -kPanStep);
-    RedrawCurrentView();
-}
-
-void frm_main::cmd_c_Click() {
-    state.xorigin = CentreOrigin(pic_airfield->ScaleWidth());
-    state.yorigin = CentreOrigin(pic_airfield->ScaleHeight());
-    RedrawCurrentView();
-}
-
-void frm_main::chk_allsec_Click() {
-    EndDrag();
-    EnableEditing();
-    RedrawCurrentView();
-}
-
-void frm_main::chk_points_Click() {
-    RedrawCurrentView();
-}
-
-// The controls that "Show All?" takes out of use, in the order they are switched, and then undo
-// and redo. They are out of use, too, while no airfield with a section is loaded: edits there
-// would go into sections that no save writes.
-void frm_main::EnableEditing() {
-    const bool e = !chk_allsec->isChecked() && airfield.numsections > 0;
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             pic_airfield, fra_sections, flx_points, flx_elements, txt_texture, txt_points,
-             cmd_point_add, cmd_point_delete, txt_elements, cmd_elem_add, cmd_elem_delete}) {
-        w->setEnabled(e);
-    }
-    act_undo_->setEnabled(e);
-    act_redo_->setEnabled(e);
-}
-
-void frm_main::hscr_currsec_Change(int value) {
-    EndDrag();
-    txt_currsec->setText(QStringLiteral(" ") + QString::number(value));
-    state.currsec = static_cast<int16_t>(value - 1);
-    DrawAirfield(state.currsec);
-}
-
-void frm_main::flx_points_Click() {
-    DrawAirfield(state.currsec);
-}
-
-void frm_main::flx_elements_Click() {
-    DrawAirfield(state.currsec);
 }
 
 // ---- What the plan view writes to and reads from

@@ -2,7 +2,6 @@
 // lists and every command, and handles their events.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -25,11 +24,12 @@ class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QScrollBar;
-class QTimer;
 
 namespace ostrane {
 
+class AirfieldDrop;
 class CaptionFrame;
+class CursorReadout;
 class DrawingSurface;
 class ListGrid;
 class frm_element;
@@ -111,16 +111,14 @@ class frm_main : public QWidget, private PlanViewControls {
     void showEvent(QShowEvent* event) override;
     // Closing while the airfield holds unsaved changes asks whether to save them first.
     void closeEvent(QCloseEvent* event) override;
+    // "+" and "-" zoom wherever the focus is but in a text box.
     void keyPressEvent(QKeyEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-    // The texture field's own events for undo (TextureFieldEvent) and the text boxes' drops
-    // (BoxDropEvent).
+    // The texture field's own events for undo (TextureFieldEvent).
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void CreateControls();
+    void WrapInScrollArea();
     void ConnectHandlers();
     void CreateShortcuts();
     void Form_Load();
@@ -175,15 +173,11 @@ class frm_main : public QWidget, private PlanViewControls {
     // the window's there too. True when the event is taken.
     bool TextureFieldEvent(QEvent* event);
 
-    // The desktop around the window: the readout, the scroll area, dropped files, the wheel
-    // and the keys.
-    void SetUpDesktop();
-    void WrapInScrollArea();
+    // The wheel over the plan view zooms about the cursor; the readout follows the cursor.
     void pic_airfield_MouseWheel(int angle, float x, float y);
+    void pic_airfield_MouseOver(float x, float y);
+    void pic_airfield_MouseLeave();
     void ShowReadout();
-    void PutReadout();
-    // A text box leaves whatever carries files or links to the window. True when taken.
-    bool BoxDropEvent(QEvent* event);
 
     SectionRec& CurrentSection() { return airfield.sections[state.currsec]; }
 
@@ -208,9 +202,8 @@ class frm_main : public QWidget, private PlanViewControls {
     QAction* act_redo_ = nullptr;
     std::optional<SurfacePoint> cursor_;  // over the plan view, in surface pixels
     WheelNotches wheel_;
-    QString readout_;  // the readout's newest text, shown at the latest a frame later
-    QTimer* readout_frame_ = nullptr;
-    QElapsedTimer readout_shown_;
+    CursorReadout* readout_ = nullptr;
+    AirfieldDrop* drop_ = nullptr;
 };
 
 }  // namespace ostrane

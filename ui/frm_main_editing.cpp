@@ -208,9 +208,6 @@ void frm_main::CreateShortcuts() {
              {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}));
     addAction(act_undo_);
     addAction(act_redo_);
-    connect(act_undo_, &QAction::triggered, this, &frm_main::UndoEdit);
-    connect(act_redo_, &QAction::triggered, this, &frm_main::RedoEdit);
-    txt_texture->installEventFilter(this);
 }
 
 void frm_main::UndoEdit() {
