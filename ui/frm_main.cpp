@@ -3,15 +3,17 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QStyle>
-#include <QVBoxLayout>
 #include <algorithm>
 
 #include "model/file3dz.h"
@@ -26,6 +28,7 @@
 #include "ui/form_layout.h"
 #include "ui/frm_element.h"
 #include "ui/frm_point.h"
+#include "ui/help_windows.h"
 #include "ui/wrapping_check_box.h"
 #include "view/transform.h"
 #include "view/view_steps.h"
@@ -52,8 +55,10 @@ frm_main::frm_main(std::unique_ptr<CommonDialog> dialog, std::unique_ptr<Message
       msgbox_(msgbox ? std::move(msgbox) : std::make_unique<MessageBox>(this)) {
     CreateControls();
     Form_Load();
+    commands_ = new MainCommands(this);
     CreateShortcuts();
     WrapInScrollArea();
+    CreateMenus();
     drop_ = new AirfieldDrop(this);
     ConnectHandlers();
     EnableEditing();
@@ -90,6 +95,7 @@ void frm_main::CreateControls() {
     hscr_currsec->setValue(1);
     hscr_currsec->setSingleStep(1);
     hscr_currsec->setPageStep(1);
+    hscr_currsec->setFocusPolicy(Qt::TabFocus);  // a click leaves the focus where it is
     for (QWidget* w : fra_sections->findChildren<QWidget*>())
         w->setFont(FormFont());
 
@@ -210,26 +216,59 @@ void frm_main::WrapInScrollArea() {
     scr_form->setFocusPolicy(Qt::NoFocus);
     scr_form->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     scr_form->setWidget(form);
-    auto* fill = new QVBoxLayout(this);
-    fill->setContentsMargins(0, 0, 0, 0);
-    fill->addWidget(scr_form);
+    setCentralWidget(scr_form);
+}
+
+// The menu bar above the form: the window grows by its height, and the form keeps its size.
+void frm_main::CreateMenus() {
+    menuBar()->setObjectName(QStringLiteral("mnu_bar"));
+    commands_->FillMenuBar(menuBar());
+    resize(width(), height() + menuBar()->sizeHint().height());
 }
 
 // Every control event and command reaches its handler here.
 void frm_main::ConnectHandlers() {
-    connect(cmd_Load, &QPushButton::clicked, this, &frm_main::cmd_Load_Click);
-    connect(cmd_Save, &QPushButton::clicked, this, &frm_main::cmd_Save_Click);
-    connect(cmd_zoomin, &QPushButton::clicked, this, &frm_main::cmd_zoomin_Click);
-    connect(cmd_zoomout, &QPushButton::clicked, this, &frm_main::cmd_zoomout_Click);
-    connect(cmd_l, &QPushButton::clicked, this, &frm_main::cmd_l_Click);
-    connect(cmd_r, &QPushButton::clicked, this, &frm_main::cmd_r_Click);
-    connect(cmd_u, &QPushButton::clicked, this, &frm_main::cmd_u_Click);
-    connect(cmd_d, &QPushButton::clicked, this, &frm_main::cmd_d_Click);
-    connect(cmd_c, &QPushButton::clicked, this, &frm_main::cmd_c_Click);
-    // A check box's click handler runs for every change of its value, as with a click.
-    connect(chk_allsec, &QCheckBox::toggled, this, &frm_main::chk_allsec_Click);
-    connect(chk_points, &QCheckBox::toggled, this, &frm_main::chk_points_Click);
+    // The buttons and boxes that are commands of the menus trigger them.
+    const MainCommands& c = *commands_;
+    c.Bind(cmd_Load, Command::Open);
+    c.Bind(cmd_Save, Command::SaveAs);
+    c.Bind(cmd_zoomin, Command::ZoomIn);
+    c.Bind(cmd_zoomout, Command::ZoomOut);
+    c.Bind(cmd_u, Command::PanUp);
+    c.Bind(cmd_l, Command::PanLeft);
+    c.Bind(cmd_r, Command::PanRight);
+    c.Bind(cmd_d, Command::PanDown);
+    c.Bind(cmd_c, Command::Centre);
+    c.Bind(chk_allsec, Command::ShowAll);
+    c.Bind(chk_points, Command::ShowPoints);
+    const std::pair<Command, void (frm_main::*)()> handlers[] = {
+        {Command::Open, &frm_main::cmd_Load_Click},
+        {Command::Save, &frm_main::act_save_Click},
+        {Command::SaveAs, &frm_main::cmd_Save_Click},
+        {Command::Undo, &frm_main::UndoEdit},
+        {Command::Redo, &frm_main::RedoEdit},
+        {Command::ZoomIn, &frm_main::cmd_zoomin_Click},
+        {Command::ZoomOut, &frm_main::cmd_zoomout_Click},
+        {Command::PreviousSection, &frm_main::act_section_previous_Click},
+        {Command::NextSection, &frm_main::act_section_next_Click},
+        {Command::PanUp, &frm_main::cmd_u_Click},
+        {Command::PanLeft, &frm_main::cmd_l_Click},
+        {Command::PanRight, &frm_main::cmd_r_Click},
+        {Command::PanDown, &frm_main::cmd_d_Click},
+        {Command::Centre, &frm_main::cmd_c_Click},
+        {Command::KeyboardShortcuts, &frm_main::act_shortcuts_Click},
+        {Command::About, &frm_main::act_about_Click},
+    };
+    for (const auto& [command, handler] : handlers)
+        connect(c[command], &QAction::triggered, this, handler);
+    connect(c[Command::Quit], &QAction::triggered, this, &QWidget::close);
+    // A check box's click handler runs for every change of its value, as with a click, from
+    // the box or from the menu.
+    connect(c[Command::ShowAll], &QAction::toggled, this, &frm_main::chk_allsec_Click);
+    connect(c[Command::ShowPoints], &QAction::toggled, this, &frm_main::chk_points_Click);
     connect(hscr_currsec, &QScrollBar::valueChanged, this, &frm_main::hscr_currsec_Change);
+    connect(hscr_currsec, &QScrollBar::valueChanged, this, &frm_main::ShowSectionCommands);
+    connect(hscr_currsec, &QScrollBar::rangeChanged, this, &frm_main::ShowSectionCommands);
     connect(flx_points, &ListGrid::Click, this, &frm_main::flx_points_Click);
     connect(flx_elements, &ListGrid::Click, this, &frm_main::flx_elements_Click);
     connect(flx_points, &ListGrid::DblClick, this, &frm_main::flx_points_DblClick);
@@ -257,13 +296,6 @@ void frm_main::ConnectHandlers() {
     connect(flx_elements, &ListGrid::OpenKey, this, &frm_main::flx_elements_DblClick);
     connect(flx_points, &ListGrid::DeleteKey, this, &frm_main::cmd_point_delete_Click);
     connect(flx_elements, &ListGrid::DeleteKey, this, &frm_main::cmd_elem_delete_Click);
-    connect(act_undo_, &QAction::triggered, this, &frm_main::UndoEdit);
-    connect(act_redo_, &QAction::triggered, this, &frm_main::RedoEdit);
-    // Ctrl+O and Ctrl+S press the file commands as their access keys Alt+L and Alt+S do.
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this), &QShortcut::activated,
-            cmd_Load, &QPushButton::animateClick);
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this), &QShortcut::activated,
-            cmd_Save, &QPushButton::animateClick);
     connect(drop_, &AirfieldDrop::Dropped, this, [this](const std::string& path) {
         if (SaveBeforeLosing(kBeforeLoading)) OpenAirfield(path);
     });
@@ -281,16 +313,17 @@ void frm_main::showEvent(QShowEvent* event) {
             move(place.topLeft());
         }
     }
-    QWidget::showEvent(event);
+    QMainWindow::showEvent(event);
 }
 
 bool frm_main::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txt_texture && TextureFieldEvent(event)) return true;
-    return QWidget::eventFilter(watched, event);
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void frm_main::DrawAirfield(int secnum) {
     ostrane::DrawAirfield(airfield, state, secnum, *this, &lists_memo_);
+    ShowModified();  // every edit but typing ends with a redraw
 }
 
 // ---- Load and save
@@ -309,11 +342,13 @@ void frm_main::OpenAirfield(const std::string& path) {
     const std::string chosen = path;  // path may be the dialog's own FileName
     cmdiag_->FileName = chosen;
     if (FileError error = LoadAirfieldFile(chosen, airfield)) {
+        load_refused_ = true;  // Save then asks where to, rather than write the old file
         msgbox_->Show("Could not load \"" + chosen + "\".\n\n" + *error);
         return;
     }
     EndDrag();
     history_.Clear();
+    ShowFile(chosen);
     txt_sections->setText(Text(FormatInt(airfield.numsections).view()));
     state.currsec = 0;
     state.zoom = kLoadZoom;
@@ -344,30 +379,61 @@ void frm_main::ShowEmptyAirfield() {
     hscr_currsec->setValue(1);
 }
 
-bool frm_main::cmd_Save_Click() {
+bool frm_main::SaveAs() {
     EndOpenEdits();  // what is saved is one state of the history
     CommonDialog& dlg = *cmdiag_;
     dlg.DialogTitle = "Save Airfield";
     dlg.Filter = kFilter;
     dlg.FilterIndex = 1;
     if (!dlg.ShowSave() || dlg.FileName.empty()) return false;
-    if (FileError error = SaveAirfieldFile(dlg.FileName, airfield)) {
-        msgbox_->Show("Could not save \"" + dlg.FileName + "\".\n\n" + *error);
+    return WriteAirfield(dlg.FileName);
+}
+
+// Writes to the file the airfield was last loaded from or saved to, without a dialog; with no
+// such file, or after a refused load, it asks where as Save As does.
+bool frm_main::SaveInPlace() {
+    if (!file_ || load_refused_) return SaveAs();
+    EndOpenEdits();
+    return WriteAirfield(*file_);
+}
+
+bool frm_main::WriteAirfield(const std::string& path) {
+    const std::string chosen = path;  // path may be the dialog's own FileName or file_
+    if (FileError error = SaveAirfieldFile(chosen, airfield)) {
+        msgbox_->Show("Could not save \"" + chosen + "\".\n\n" + *error);
         return false;
     }
     history_.MarkSaved();
+    ShowFile(chosen);
     return true;
 }
 
+void frm_main::ShowFile(const std::string& path) {
+    file_ = path;
+    load_refused_ = false;
+    const QString full = QFile::decodeName(QByteArray::fromStdString(path));
+    QString name = QFileInfo(full).fileName();
+    name.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));  // a literal "[*]" stays so
+    setWindowFilePath(full);
+    setWindowTitle(name + QStringLiteral("[*] \u2013 Ostrane"));
+    ShowModified();
+}
+
+// While a step is open (a drag, a run of typing) the airfield counts as changed.
+void frm_main::ShowModified() {
+    const bool changed = !history_.AtSaved() || history_.IsOpen();
+    if (isWindowModified() != changed) setWindowModified(changed);
+}
+
 // The airfield is changed when the steps done since the last load or save do not cancel out.
-// Yes saves as "Save Airfield" does, and the caller goes on only if the file was written.
+// Save saves as Save does, and the caller goes on only if the file was written.
 bool frm_main::SaveBeforeLosing(const std::string& question) {
     EndOpenEdits();
     if (history_.AtSaved()) return true;
-    switch (msgbox_->AskYesNoCancel(question)) {
-        case MessageBox::Answer::Yes:
-            return cmd_Save_Click();
-        case MessageBox::Answer::No:
+    switch (msgbox_->AskSaveDiscardCancel(question)) {
+        case MessageBox::Answer::Save:
+            return SaveInPlace();
+        case MessageBox::Answer::Discard:
             return true;
         case MessageBox::Answer::Cancel:
             break;
@@ -381,6 +447,22 @@ void frm_main::closeEvent(QCloseEvent* event) {
     } else {
         event->ignore();
     }
+}
+
+// ---- Help
+
+// The list of keys stays open beside the window until it is closed; asked for again, it comes
+// to the front.
+void frm_main::act_shortcuts_Click() {
+    if (!shortcuts_window_)
+        shortcuts_window_ = MakeShortcutsWindow(this, commands_->KeyboardShortcuts());
+    shortcuts_window_->show();
+    shortcuts_window_->raise();
+    shortcuts_window_->activateWindow();
+}
+
+void frm_main::act_about_Click() {
+    ShowAbout(this);
 }
 
 // ---- What the plan view writes to and reads from

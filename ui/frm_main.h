@@ -2,8 +2,8 @@
 // lists and every command, and handles their events.
 #pragma once
 
+#include <QMainWindow>
 #include <QString>
-#include <QWidget>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,12 +13,14 @@
 #include "model/history.h"
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
+#include "ui/commands.h"
 #include "view/draw_airfield.h"
 #include "view/transform.h"
 #include "view/view_zoom.h"
 
 class QAction;
 class QCheckBox;
+class QDialog;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -35,7 +37,7 @@ class ListGrid;
 class frm_element;
 class frm_point;
 
-class frm_main : public QWidget, private PlanViewControls {
+class frm_main : public QMainWindow, private PlanViewControls {
     Q_OBJECT
   public:
     // The file dialog and the message box may be replaced, as tests do; by default they are
@@ -107,6 +109,9 @@ class frm_main : public QWidget, private PlanViewControls {
     // does; the dialog then proposes it. The command line comes in here.
     void OpenAirfield(const std::string& path);
 
+    // The commands of the menus, the buttons and the keys.
+    const MainCommands& commands() const { return *commands_; }
+
   protected:
     void showEvent(QShowEvent* event) override;
     // Closing while the airfield holds unsaved changes asks whether to save them first.
@@ -119,16 +124,26 @@ class frm_main : public QWidget, private PlanViewControls {
   private:
     void CreateControls();
     void WrapInScrollArea();
+    void CreateMenus();
     void ConnectHandlers();
     void CreateShortcuts();
     void Form_Load();
 
-    // Load and save. The save tells whether it wrote the file.
+    // Load and save: "Save Airfield" and Save As show the save dialog, Save writes to the
+    // airfield's file without one. Each save tells whether it wrote the file.
     void cmd_Load_Click();
-    bool cmd_Save_Click();
+    void cmd_Save_Click() { SaveAs(); }
+    void act_save_Click() { SaveInPlace(); }
+    bool SaveAs();
+    bool SaveInPlace();
+    bool WriteAirfield(const std::string& path);
     void ShowEmptyAirfield();
     // Asks whether to save unsaved changes before they are lost; true when the caller may go on.
     bool SaveBeforeLosing(const std::string& question);
+    // The caption names the airfield's file, with "*" while the airfield holds changes that
+    // are not saved.
+    void ShowFile(const std::string& path);
+    void ShowModified();
     static constexpr const char* kBeforeLoading =
         "Save the changes to the airfield before loading another?";
 
@@ -144,6 +159,9 @@ class frm_main : public QWidget, private PlanViewControls {
     void chk_allsec_Click();
     void chk_points_Click();
     void hscr_currsec_Change(int value);
+    void act_section_previous_Click();
+    void act_section_next_Click();
+    void ShowSectionCommands();
     void flx_points_Click();
     void flx_elements_Click();
     void EnableEditing();
@@ -160,6 +178,10 @@ class frm_main : public QWidget, private PlanViewControls {
     void flx_points_DblClick();
     void flx_elements_DblClick();
     void txt_texture_Change(const QString& text);
+
+    // Help.
+    void act_shortcuts_Click();
+    void act_about_Click();
 
     // Undo and redo, and how each edit becomes one step of the history.
     void UndoEdit();
@@ -190,6 +212,12 @@ class frm_main : public QWidget, private PlanViewControls {
     void SetElementsText(std::string_view text) override;
     bool ShowPoints() override;
 
+    MainCommands* commands_ = nullptr;
+    QDialog* shortcuts_window_ = nullptr;
+    // The file the airfield was last loaded from or saved to, as its path's bytes; Save
+    // writes to it unless the last load was refused.
+    std::optional<std::string> file_;
+    bool load_refused_ = false;
     std::unique_ptr<CommonDialog> cmdiag_;
     std::unique_ptr<MessageBox> msgbox_;
     frm_point* point_dialog_ = nullptr;

@@ -63,15 +63,15 @@ void frm_main::keyPressEvent(QKeyEvent* event) {
         event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
     if (other == Qt::NoModifier && !qobject_cast<QLineEdit*>(focusWidget())) {
         if (event->key() == Qt::Key_Plus) {
-            cmd_zoomin_Click();
+            commands()[Command::ZoomIn]->trigger();
             return;
         }
         if (event->key() == Qt::Key_Minus) {
-            cmd_zoomout_Click();
+            commands()[Command::ZoomOut]->trigger();
             return;
         }
     }
-    QWidget::keyPressEvent(event);
+    QMainWindow::keyPressEvent(event);
 }
 
 void frm_main::cmd_l_Click() {
@@ -122,6 +122,7 @@ void frm_main::EnableEditing() {
     }
     act_undo_->setEnabled(e);
     act_redo_->setEnabled(e);
+    ShowSectionCommands();
 }
 
 void frm_main::hscr_currsec_Change(int value) {
@@ -129,6 +130,23 @@ void frm_main::hscr_currsec_Change(int value) {
     txt_currsec->setText(QStringLiteral(" ") + QString::number(value));
     state.currsec = static_cast<int16_t>(value - 1);
     DrawAirfield(state.currsec);
+}
+
+// The section keys move the selector as its arrows do, while it is in use and not at its end.
+void frm_main::act_section_previous_Click() {
+    if (hscr_currsec->isEnabled()) hscr_currsec->setValue(hscr_currsec->value() - 1);
+}
+
+void frm_main::act_section_next_Click() {
+    if (hscr_currsec->isEnabled()) hscr_currsec->setValue(hscr_currsec->value() + 1);
+}
+
+void frm_main::ShowSectionCommands() {
+    const bool in_use = hscr_currsec->isEnabled();
+    commands()[Command::PreviousSection]->setEnabled(in_use && hscr_currsec->value() >
+                                                                   hscr_currsec->minimum());
+    commands()[Command::NextSection]->setEnabled(in_use &&
+                                                 hscr_currsec->value() < hscr_currsec->maximum());
 }
 
 void frm_main::flx_points_Click() {

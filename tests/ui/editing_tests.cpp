@@ -473,7 +473,7 @@ TEST_F(EditingTest, DialogTabOrderAndEnterOnTheFocusedButton) {
         for (int tabs = 0; tabs <= n; ++tabs) {
             const std::string at = d.order[tabs % n];
             SCOPED_TRACE("Enter on " + at);
-            if (changed) msgbox->choices.push_back(MessageBox::Answer::No);
+            if (changed) msgbox->choices.push_back(MessageBox::Answer::Discard);
             LoadPoints({{1, 2}}, {{0, 0, 0}});
             std::vector<std::string> focus;
             ModalAnswer answer(Named(d.name), [&](QWidget* m) {

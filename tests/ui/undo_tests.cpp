@@ -267,7 +267,7 @@ TEST_F(UndoTest, ANewEditDropsTheRedoStepsAndALoadClearsTheHistory) {
     EXPECT_EQ(model().sections[0].numelements, 1);  // the undone addition is gone for good
     EXPECT_EQ(model().sections[0].numpoints, 5);
 
-    msgbox->choices.push_back(MessageBox::Answer::No);
+    msgbox->choices.push_back(MessageBox::Answer::Discard);
     const std::string second = Load(*SmallAirfield(2), "second.3dz");
     Undo();
     EXPECT_EQ(Bytes(model()), FileBytes(second));
