@@ -107,6 +107,7 @@ const ShortcutRow kControlKeys[] = {
     {"Tab, Shift+Tab", "Move to the next or previous control"},
     {"Space", "Press the button or check box that has the focus"},
     {"Left, Right", "On the section scroll bar: the previous or next section"},
+    {"Home, End", "On the section scroll bar: the first or last section"},
     {"Up, Down", "On a list: move the current row; on the points list the point is marked"},
     {"Enter, F2", "On a list: type the current row's values, as a double click does"},
     {"Delete", "On a list: delete the selected row's record, after asking"},

@@ -301,6 +301,7 @@ void frm_main::ConnectHandlers() {
     });
     // Leaving the texture field ends a run of typing; its undo keys are the window's.
     txt_texture->installEventFilter(this);
+    hscr_currsec->installEventFilter(this);
 }
 
 void frm_main::showEvent(QShowEvent* event) {
@@ -318,6 +319,7 @@ void frm_main::showEvent(QShowEvent* event) {
 
 bool frm_main::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txt_texture && TextureFieldEvent(event)) return true;
+    if (watched == hscr_currsec && SectionBarKey(event)) return true;
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -118,7 +118,8 @@ class frm_main : public QMainWindow, private PlanViewControls {
     void closeEvent(QCloseEvent* event) override;
     // "+" and "-" zoom wherever the focus is but in a text box.
     void keyPressEvent(QKeyEvent* event) override;
-    // The texture field's own events for undo (TextureFieldEvent).
+    // The texture field's own events for undo (TextureFieldEvent), and the section selector's
+    // keys (SectionBarKey).
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -162,6 +163,8 @@ class frm_main : public QMainWindow, private PlanViewControls {
     void act_section_previous_Click();
     void act_section_next_Click();
     void ShowSectionCommands();
+    // The section selector's keys, once Tab has reached it. True when the event is taken.
+    bool SectionBarKey(QEvent* event);
     void flx_points_Click();
     void flx_elements_Click();
     void EnableEditing();

@@ -149,6 +149,28 @@ void frm_main::ShowSectionCommands() {
                                                  hscr_currsec->value() < hscr_currsec->maximum());
 }
 
+// The arrow and page keys step the way they point, left and up to the previous section, right
+// and down to the next: a scroll bar's own keys are turned round to suit its wheel.
+bool frm_main::SectionBarKey(QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & ~Qt::KeypadModifier) return false;
+    switch (key->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+        case Qt::Key_PageUp:
+            hscr_currsec->triggerAction(QAbstractSlider::SliderSingleStepSub);
+            return true;
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+        case Qt::Key_PageDown:
+            hscr_currsec->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+            return true;
+        default:
+            return false;
+    }
+}
+
 void frm_main::flx_points_Click() {
     DrawAirfield(state.currsec);
 }
