@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace ostrane {
 
@@ -19,6 +20,7 @@ QDialog* MakeShortcutsWindow(QWidget* owner, const QList<ShortcutRow>& rows) {
     table->setObjectName(QStringLiteral("tbl_shortcuts"));
     table->setHorizontalHeaderLabels({QStringLiteral("Keys"), QStringLiteral("What they do")});
     table->verticalHeader()->hide();
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setWordWrap(false);
@@ -33,8 +35,13 @@ QDialog* MakeShortcutsWindow(QWidget* owner, const QList<ShortcutRow>& rows) {
     auto* layout = new QVBoxLayout(window);
     layout->addWidget(table);
     layout->addWidget(buttons);
+    // Wide enough for both columns, and tall enough for every row up to a size that fits any
+    // ordinary screen; beyond that the table scrolls.
     const int width = table->horizontalHeader()->length() + 2 * table->frameWidth() + 40;
-    window->resize(std::max(width, 480), 520);
+    const int height = table->horizontalHeader()->sizeHint().height() +
+                       table->verticalHeader()->length() + 2 * table->frameWidth() +
+                       buttons->sizeHint().height() + 40;
+    window->resize(std::max(width, 480), std::min(height, 700));
     return window;
 }
 
