@@ -87,9 +87,11 @@ type_full_name
 x key Return
 retry gone 'Load Airfield'
 sleep 0.5
-# Loaded, the window is titled after its file; the form, 775 pixels high, is below the menu bar.
-LOADED="full.3dz – Ostrane"
-eval "$(x getwindowgeometry --shell "$(window_named "$LOADED")")"
+# Loaded, the window is titled after its file, with "*" once a drag has changed it; the form,
+# 775 pixels high, is below the menu bar.
+MAIN="$(window_named "full.3dz – Ostrane")"
+title() { x getwindowname "$MAIN"; }
+eval "$(x getwindowgeometry --shell "$MAIN")"
 DRAG_Y=$((DRAG_Y + HEIGHT - 775))
 "$MINIMAL" 700 700 0 0 >>"$WORK/minimal.log" 2>&1 &
 MINIMAL_PID=$!
@@ -100,10 +102,10 @@ sleep 0.5
 # point), release; then the same on the minimal program.
 for i in $(seq "$RUNS"); do
     d=$((i % 2 == 0 ? 1 : -1))
-    "$PROBE" press "$LOADED" "$DRAG_X" "$DRAG_Y"
+    "$PROBE" press "$(title)" "$DRAG_X" "$DRAG_Y"
     sleep 0.1
-    echo "drag editor $("$PROBE" motion "$LOADED" $((DRAG_X + d)) $((DRAG_Y + d)) 40)" >>"$WORK/times"
-    "$PROBE" release "$LOADED" $((DRAG_X + d)) $((DRAG_Y + d))
+    echo "drag editor $("$PROBE" motion "$(title)" $((DRAG_X + d)) $((DRAG_Y + d)) 40)" >>"$WORK/times"
+    "$PROBE" release "$(title)" $((DRAG_X + d)) $((DRAG_Y + d))
     sleep 0.1
     "$PROBE" press Minimal 350 350
     sleep 0.1

@@ -325,7 +325,7 @@ bool frm_main::eventFilter(QObject* watched, QEvent* event) {
 
 void frm_main::DrawAirfield(int secnum) {
     ostrane::DrawAirfield(airfield, state, secnum, *this, &lists_memo_);
-    ShowModified();  // every edit but typing ends with a redraw
+    ShowModified();  // undo, redo and a load end with a redraw
 }
 
 // ---- Load and save
@@ -421,10 +421,16 @@ void frm_main::ShowFile(const std::string& path) {
     ShowModified();
 }
 
-// While a step is open (a drag, a run of typing) the airfield counts as changed.
+// Once the steps are ended: a click on a point that moves nothing is no change.
 void frm_main::ShowModified() {
-    const bool changed = !history_.AtSaved() || history_.IsOpen();
+    if (history_.IsOpen()) return;
+    const bool changed = !history_.AtSaved();
     if (isWindowModified() != changed) setWindowModified(changed);
+}
+
+// A drag's move or a letter typed changes the airfield before its step ends.
+void frm_main::ShowChanging() {
+    if (!isWindowModified()) setWindowModified(true);
 }
 
 // The airfield is changed when the steps done since the last load or save do not cancel out.

@@ -145,6 +145,7 @@ class frm_main : public QMainWindow, private PlanViewControls {
     // are not saved.
     void ShowFile(const std::string& path);
     void ShowModified();
+    void ShowChanging();
     static constexpr const char* kBeforeLoading =
         "Save the changes to the airfield before loading another?";
 

@@ -54,6 +54,7 @@ void frm_main::pic_airfield_MouseMove(float x, float y) {
         x, y, FrameOf(state, pic_airfield->ScaleWidth(), pic_airfield->ScaleHeight()));
     MoveDragPoints(CurrentSection(), {state.dragpt, state.dragpt2}, w.x, w.y);
     DrawAirfield(state.currsec);
+    ShowChanging();
 }
 
 void frm_main::pic_airfield_MouseUp() {
@@ -170,7 +171,7 @@ void frm_main::txt_texture_Change(const QString& text) {
         typing_ = true;
     }
     SetTexture(CurrentSection(), name);
-    ShowModified();
+    ShowChanging();
 }
 
 bool frm_main::TextureFieldEvent(QEvent* event) {

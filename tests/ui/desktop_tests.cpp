@@ -621,7 +621,8 @@ TEST_F(DesktopTest, TheTabOrderIsTheDesignsOrder) {
         at = at->nextInFocusChain();
     } while (at != window->cmd_Load);
     EXPECT_EQ(order.join(' ').toStdString(),
-              "cmd_Load cmd_Save txt_sections txt_currsec hscr_currsec txt_texture txt_points cmd_point_add "
+              "cmd_Load cmd_Save txt_sections txt_currsec hscr_currsec txt_texture txt_points "
+              "cmd_point_add "
               "cmd_point_delete flx_points chk_reorder txt_elements cmd_elem_add cmd_elem_delete "
               "flx_elements cmd_zoomin cmd_zoomout cmd_u cmd_l cmd_c cmd_r cmd_d chk_textures "
               "chk_allsec chk_points chk_seldbl");

@@ -76,11 +76,20 @@ TEST_F(MenusTest, TheCaptionNamesTheFileAndShowsUnsavedChanges) {
     Keys(QKeySequence(Qt::CTRL | Qt::Key_S));
     EXPECT_EQ(Caption(), Titled("apron.3dz"));
 
-    // A drag is a change while it goes on; one that moved nothing is none once it ends.
-    const QPointF at(window->pic_airfield->width() / 2.0 + 0.5,
-                     window->pic_airfield->height() / 2.0 + 0.5);
-    Press(at);  // no point there
+    // A press on a point that moves nothing is no change; a drag is one from its first move.
+    // Point 1 of tex1 lies at (100, -50): at zoom 3000 on 625 pixels, surface (322.4, 317.2).
+    const QPointF at(322.4, 317.2);
+    Press(at);
+    ASSERT_EQ(st().dragpt, 1);
+    EXPECT_EQ(Caption(), Titled("apron.3dz"));
     Release(at);
+    EXPECT_EQ(Caption(), Titled("apron.3dz"));
+    Press(at);
+    Move(at + QPointF(30, 0));
+    EXPECT_EQ(Caption(), Titled("apron.3dz*"));
+    Release(at + QPointF(30, 0));
+    EXPECT_EQ(Caption(), Titled("apron.3dz*"));
+    Keys(QKeySequence(Qt::CTRL | Qt::Key_Z));
     EXPECT_EQ(Caption(), Titled("apron.3dz"));
 
     // A refused load leaves the airfield and the caption of the file it came from.
