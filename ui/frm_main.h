@@ -1,5 +1,5 @@
 // The main window: it owns the airfield and the editor state, hosts the plan view, the two
-// lists and every command, and handles their events.
+// lists and every command, with the menu bar above them, and handles their events.
 #pragma once
 
 #include <QMainWindow>
