@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QWidget>
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace ostrane {
@@ -116,8 +118,11 @@ const ShortcutRow kControlKeys[] = {
 };
 // clang-format on
 
+static_assert(std::size(kCommands) == kCommandCount, "every command has one row");
+
 const CommandRow& RowOf(Command command) {
-    return kCommands[static_cast<int>(command)];
+    return *std::find_if(std::begin(kCommands), std::end(kCommands),
+                         [command](const CommandRow& row) { return row.command == command; });
 }
 
 // The keys the table gives the command.
@@ -140,9 +145,7 @@ QList<QKeySequence> KeysOf(const CommandRow& row) {
 }  // namespace
 
 MainCommands::MainCommands(QWidget* window) : QObject(window) {
-    for (int c = 0; c < kCommandCount; ++c) {
-        const CommandRow& row = kCommands[c];
-        Q_ASSERT(static_cast<int>(row.command) == c);  // the table is in the enum's order
+    for (const CommandRow& row : kCommands) {
         auto* action = new QAction(QString::fromLatin1(row.text), window);
         action->setObjectName(QString::fromLatin1(row.name));
         action->setCheckable(row.checkable);
@@ -156,7 +159,7 @@ MainCommands::MainCommands(QWidget* window) : QObject(window) {
         } else {
             window->addAction(action);
         }
-        actions_[c] = action;
+        actions_[static_cast<std::size_t>(row.command)] = action;
     }
 }
 

@@ -2,9 +2,11 @@
 // commands.cpp (text, keys, tool tip, checkable), which its menu item, its button and its key
 // all trigger; the menu bar and the keyboard shortcut list are made from the same tables.
 //
-// To add a command: give it a value in Command, a row in kCommands, a place in kMenus, and
-// connect its action to its handler in frm_main::ConnectHandlers (a button that does the same
-// is bound to it with Bind).
+// To add a command: give it a value in Command (above Count), a row anywhere in
+// kCommands, a place in Menus(), and connect its action to its handler in
+// frm_main::ConnectHandlers (a button or box that does the same is bound to it with Bind). Its
+// keys then show in the menu, the tool tip and the key list, and the README's key table must
+// list them.
 #pragma once
 
 #include <QList>
@@ -40,8 +42,9 @@ enum class Command {
     Centre,
     KeyboardShortcuts,
     About,
+    Count,  // not a command: how many there are; new commands go above it
 };
-inline constexpr int kCommandCount = static_cast<int>(Command::About) + 1;
+inline constexpr int kCommandCount = static_cast<int>(Command::Count);
 
 // One line of the keyboard shortcut list: the keys as the desktop writes them, and what they
 // do.
@@ -56,7 +59,9 @@ class MainCommands : public QObject {
     // Makes every command's action on the window, each with its name as objectName.
     explicit MainCommands(QWidget* window);
 
-    QAction* operator[](Command command) const { return actions_[static_cast<int>(command)]; }
+    QAction* operator[](Command command) const {
+        return actions_[static_cast<std::size_t>(command)];
+    }
 
     // The menus of the table, in its order, on the menu bar. The empty "Open Recent" submenu
     // is named "mnu_file_recent" for whoever fills it.
