@@ -1,15 +1,19 @@
 #include "platform/message_box.h"
 
 #include <QGuiApplication>
+#include <QList>
 #include <QMessageBox>
+#include <QPushButton>
+#include <utility>
 
 namespace ostrane {
 
 namespace {
 
-QMessageBox::StandardButton Ask(QWidget* owner, const std::string& text,
-                                QMessageBox::StandardButtons buttons,
-                                QMessageBox::StandardButton preferred) {
+QMessageBox::StandardButton Ask(
+    QWidget* owner, const std::string& text, QMessageBox::StandardButtons buttons,
+    QMessageBox::StandardButton preferred,
+    const QList<std::pair<QMessageBox::StandardButton, const char*>>& words = {}) {
     QMessageBox box(owner);
     // Tests find the box by this name among the modal windows.
     box.setObjectName(QStringLiteral("msgbox"));
@@ -19,6 +23,9 @@ QMessageBox::StandardButton Ask(QWidget* owner, const std::string& text,
     box.setText(QString::fromStdString(text));
     box.setStandardButtons(buttons);
     box.setDefaultButton(preferred);
+    for (const auto& [button, word] : words)
+        box.button(button)->setText(QString::fromLatin1(word));
+    if (buttons & QMessageBox::Cancel) box.setEscapeButton(QMessageBox::Cancel);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
@@ -33,13 +40,18 @@ bool MessageBox::AskYesNo(const std::string& text) {
            QMessageBox::Yes;
 }
 
-MessageBox::Answer MessageBox::AskYesNoCancel(const std::string& text) {
-    switch (Ask(owner_, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                QMessageBox::Yes)) {
-        case QMessageBox::Yes:
-            return Answer::Yes;
-        case QMessageBox::No:
-            return Answer::No;
+MessageBox::Answer MessageBox::AskSaveDiscardCancel(const std::string& text) {
+    // The buttons' words are set here, as some desktops would word Discard otherwise.
+    const QList<std::pair<QMessageBox::StandardButton, const char*>> words = {
+        {QMessageBox::Save, "Save"},
+        {QMessageBox::Discard, "Discard"},
+        {QMessageBox::Cancel, "Cancel"}};
+    switch (Ask(owner_, text, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                QMessageBox::Save, words)) {
+        case QMessageBox::Save:
+            return Answer::Save;
+        case QMessageBox::Discard:
+            return Answer::Discard;
         default:
             return Answer::Cancel;
     }

@@ -17,10 +17,10 @@ class MessageBox {
     // A question with Yes (the default) and No; true for Yes.
     virtual bool AskYesNo(const std::string& text);
 
-    enum class Answer { Yes, No, Cancel };
-    // A question with Yes (the default), No and Cancel; Esc and the title bar's close button
-    // answer Cancel.
-    virtual Answer AskYesNoCancel(const std::string& text);
+    enum class Answer { Save, Discard, Cancel };
+    // The question before unsaved changes are lost, with the buttons "Save" (the default),
+    // "Discard" and "Cancel"; Esc and the title bar's close button answer Cancel.
+    virtual Answer AskSaveDiscardCancel(const std::string& text);
 
   protected:
     QWidget* owner_;

@@ -45,7 +45,8 @@ trap cleanup EXIT
 start_virtual_screen 2560x1200
 
 read -r DRAG_X DRAG_Y < <("$BENCH_BUILD/bench/ostrane_bench" --write-full "$WORK/full.3dz")
-# The plan view's top left in the window: (5280, 2040) twips at 15 twips a pixel.
+# The plan view's top left in the form: (5280, 2040) twips at 15 twips a pixel; the form sits
+# below the menu bar, whose height is found once the file is loaded.
 DRAG_X=$((DRAG_X + 352)) DRAG_Y=$((DRAG_Y + 136))
 
 start_editor() {
@@ -86,6 +87,12 @@ type_full_name
 x key Return
 retry gone 'Load Airfield'
 sleep 0.5
+# Loaded, the window is titled after its file, with "*" once a drag has changed it; the form,
+# 775 pixels high, is below the menu bar.
+MAIN="$(window_named "full.3dz – Ostrane")"
+title() { x getwindowname "$MAIN"; }
+eval "$(x getwindowgeometry --shell "$MAIN")"
+DRAG_Y=$((DRAG_Y + HEIGHT - 775))
 "$MINIMAL" 700 700 0 0 >>"$WORK/minimal.log" 2>&1 &
 MINIMAL_PID=$!
 "$PROBE" wait Minimal 20
@@ -95,10 +102,10 @@ sleep 0.5
 # point), release; then the same on the minimal program.
 for i in $(seq "$RUNS"); do
     d=$((i % 2 == 0 ? 1 : -1))
-    "$PROBE" press Ostrane "$DRAG_X" "$DRAG_Y"
+    "$PROBE" press "$(title)" "$DRAG_X" "$DRAG_Y"
     sleep 0.1
-    echo "drag editor $("$PROBE" motion Ostrane $((DRAG_X + d)) $((DRAG_Y + d)) 40)" >>"$WORK/times"
-    "$PROBE" release Ostrane $((DRAG_X + d)) $((DRAG_Y + d))
+    echo "drag editor $("$PROBE" motion "$(title)" $((DRAG_X + d)) $((DRAG_Y + d)) 40)" >>"$WORK/times"
+    "$PROBE" release "$(title)" $((DRAG_X + d)) $((DRAG_Y + d))
     sleep 0.1
     "$PROBE" press Minimal 350 350
     sleep 0.1

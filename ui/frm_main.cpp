@@ -3,10 +3,15 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
@@ -18,10 +23,13 @@
 #include "platform/file_dialog.h"
 #include "platform/list_grid.h"
 #include "platform/message_box.h"
+#include "ui/airfield_drop.h"
 #include "ui/caption_frame.h"
+#include "ui/cursor_readout.h"
 #include "ui/form_layout.h"
 #include "ui/frm_element.h"
 #include "ui/frm_point.h"
+#include "ui/help_windows.h"
 #include "ui/wrapping_check_box.h"
 #include "view/transform.h"
 #include "view/view_steps.h"
@@ -48,10 +56,14 @@ frm_main::frm_main(std::unique_ptr<CommonDialog> dialog, std::unique_ptr<Message
       msgbox_(msgbox ? std::move(msgbox) : std::make_unique<MessageBox>(this)) {
     CreateControls();
     Form_Load();
-    ConnectHandlers();
+    commands_ = new MainCommands(this);
     CreateShortcuts();
+    WrapInScrollArea();
+    CreateMenus();
+    drop_ = new AirfieldDrop(this);
+    ConnectHandlers();
     EnableEditing();
-    SetUpDesktop();
+    ShowReadout();
 }
 
 frm_main::~frm_main() = default;
@@ -84,6 +96,7 @@ void frm_main::CreateControls() {
     hscr_currsec->setValue(1);
     hscr_currsec->setSingleStep(1);
     hscr_currsec->setPageStep(1);
+    hscr_currsec->setFocusPolicy(Qt::TabFocus);  // a click leaves the focus where it is
     for (QWidget* w : fra_sections->findChildren<QWidget*>())
         w->setFont(FormFont());
 
@@ -159,6 +172,8 @@ void frm_main::CreateControls() {
     Label9 = Place<QLabel>(this, "Label9", TwipRect(5280, 1680, 3495, 255),
                            QStringLiteral("NOTE: Textures are not currently implemented"));
     pic_airfield = Place<DrawingSurface>(this, "pic_airfield", TwipRect(5280, 2040, 9375, 9375));
+    readout_ = new CursorReadout(this);
+    Label_readout = readout_->label();
 
     for (QLineEdit* box : {txt_sections, txt_currsec, txt_points, txt_elements}) {
         box->setReadOnly(true);
@@ -183,20 +198,77 @@ void frm_main::Form_Load() {
     SetDrag(state, DragPoints{});
 }
 
+// The controls keep their design places inside a form of the design size, which the scroll
+// area shows at the window's top left, without a frame: at the design size the window looks as
+// it would without it, and a smaller window scrolls instead of cutting its contents off.
+void frm_main::WrapInScrollArea() {
+    const QList<QWidget*> controls = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    auto* form = new QWidget(this);
+    form->setObjectName(QStringLiteral("form"));
+    form->setFixedSize(size());
+    // Moved within the same window, the controls keep their places and their tab order.
+    for (QWidget* w : controls) {
+        if (!w->isWindow()) w->setParent(form);
+    }
+    scr_form = new QScrollArea(this);
+    scr_form->setObjectName(QStringLiteral("scr_form"));
+    scr_form->setFrameShape(QFrame::NoFrame);
+    scr_form->setFocusPolicy(Qt::NoFocus);
+    scr_form->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    scr_form->setWidget(form);
+    setCentralWidget(scr_form);
+}
+
+// The menu bar above the form: the window grows by its height, and the form keeps its size.
+void frm_main::CreateMenus() {
+    menuBar()->setObjectName(QStringLiteral("mnu_bar"));
+    commands_->FillMenuBar(menuBar());
+    resize(width(), height() + menuBar()->sizeHint().height());
+}
+
+// Every control event and command reaches its handler here.
 void frm_main::ConnectHandlers() {
-    connect(cmd_Load, &QPushButton::clicked, this, &frm_main::cmd_Load_Click);
-    connect(cmd_Save, &QPushButton::clicked, this, &frm_main::cmd_Save_Click);
-    connect(cmd_zoomin, &QPushButton::clicked, this, &frm_main::cmd_zoomin_Click);
-    connect(cmd_zoomout, &QPushButton::clicked, this, &frm_main::cmd_zoomout_Click);
-    connect(cmd_l, &QPushButton::clicked, this, &frm_main::cmd_l_Click);
-    connect(cmd_r, &QPushButton::clicked, this, &frm_main::cmd_r_Click);
-    connect(cmd_u, &QPushButton::clicked, this, &frm_main::cmd_u_Click);
-    connect(cmd_d, &QPushButton::clicked, this, &frm_main::cmd_d_Click);
-    connect(cmd_c, &QPushButton::clicked, this, &frm_main::cmd_c_Click);
-    // A check box's click handler runs for every change of its value, as with a click.
-    connect(chk_allsec, &QCheckBox::toggled, this, &frm_main::chk_allsec_Click);
-    connect(chk_points, &QCheckBox::toggled, this, &frm_main::chk_points_Click);
+    // The buttons and boxes that are commands of the menus trigger them.
+    const MainCommands& c = *commands_;
+    c.Bind(cmd_Load, Command::Open);
+    c.Bind(cmd_Save, Command::SaveAs);
+    c.Bind(cmd_zoomin, Command::ZoomIn);
+    c.Bind(cmd_zoomout, Command::ZoomOut);
+    c.Bind(cmd_u, Command::PanUp);
+    c.Bind(cmd_l, Command::PanLeft);
+    c.Bind(cmd_r, Command::PanRight);
+    c.Bind(cmd_d, Command::PanDown);
+    c.Bind(cmd_c, Command::Centre);
+    c.Bind(chk_allsec, Command::ShowAll);
+    c.Bind(chk_points, Command::ShowPoints);
+    const std::pair<Command, void (frm_main::*)()> handlers[] = {
+        {Command::Open, &frm_main::cmd_Load_Click},
+        {Command::Save, &frm_main::act_save_Click},
+        {Command::SaveAs, &frm_main::cmd_Save_Click},
+        {Command::Undo, &frm_main::UndoEdit},
+        {Command::Redo, &frm_main::RedoEdit},
+        {Command::ZoomIn, &frm_main::cmd_zoomin_Click},
+        {Command::ZoomOut, &frm_main::cmd_zoomout_Click},
+        {Command::PreviousSection, &frm_main::act_section_previous_Click},
+        {Command::NextSection, &frm_main::act_section_next_Click},
+        {Command::PanUp, &frm_main::cmd_u_Click},
+        {Command::PanLeft, &frm_main::cmd_l_Click},
+        {Command::PanRight, &frm_main::cmd_r_Click},
+        {Command::PanDown, &frm_main::cmd_d_Click},
+        {Command::Centre, &frm_main::cmd_c_Click},
+        {Command::KeyboardShortcuts, &frm_main::act_shortcuts_Click},
+        {Command::About, &frm_main::act_about_Click},
+    };
+    for (const auto& [command, handler] : handlers)
+        connect(c[command], &QAction::triggered, this, handler);
+    connect(c[Command::Quit], &QAction::triggered, this, &QWidget::close);
+    // A check box's click handler runs for every change of its value, as with a click, from
+    // the box or from the menu.
+    connect(c[Command::ShowAll], &QAction::toggled, this, &frm_main::chk_allsec_Click);
+    connect(c[Command::ShowPoints], &QAction::toggled, this, &frm_main::chk_points_Click);
     connect(hscr_currsec, &QScrollBar::valueChanged, this, &frm_main::hscr_currsec_Change);
+    connect(hscr_currsec, &QScrollBar::valueChanged, this, &frm_main::ShowSectionCommands);
+    connect(hscr_currsec, &QScrollBar::rangeChanged, this, &frm_main::ShowSectionCommands);
     connect(flx_points, &ListGrid::Click, this, &frm_main::flx_points_Click);
     connect(flx_elements, &ListGrid::Click, this, &frm_main::flx_elements_Click);
     connect(flx_points, &ListGrid::DblClick, this, &frm_main::flx_points_DblClick);
@@ -213,6 +285,23 @@ void frm_main::ConnectHandlers() {
             [this](int16_t, int16_t, float x, float y) { pic_airfield_MouseMove(x, y); });
     connect(pic_airfield, &DrawingSurface::MouseUp, this,
             [this](int16_t, int16_t, float, float) { pic_airfield_MouseUp(); });
+    connect(pic_airfield, &DrawingSurface::MouseMove, this,
+            [this](int16_t, int16_t, float x, float y) { pic_airfield_MouseOver(x, y); });
+    connect(pic_airfield, &DrawingSurface::MouseLeave, this, &frm_main::pic_airfield_MouseLeave);
+    connect(pic_airfield, &DrawingSurface::MouseWheel, this,
+            [this](int16_t, int angle, float x, float y) { pic_airfield_MouseWheel(angle, x, y); });
+    // The keys of the grids open and delete their records as a double click and the delete
+    // buttons do.
+    connect(flx_points, &ListGrid::OpenKey, this, &frm_main::flx_points_DblClick);
+    connect(flx_elements, &ListGrid::OpenKey, this, &frm_main::flx_elements_DblClick);
+    connect(flx_points, &ListGrid::DeleteKey, this, &frm_main::cmd_point_delete_Click);
+    connect(flx_elements, &ListGrid::DeleteKey, this, &frm_main::cmd_elem_delete_Click);
+    connect(drop_, &AirfieldDrop::Dropped, this, [this](const std::string& path) {
+        if (SaveBeforeLosing(kBeforeLoading)) OpenAirfield(path);
+    });
+    // Leaving the texture field ends a run of typing; its undo keys are the window's.
+    txt_texture->installEventFilter(this);
+    hscr_currsec->installEventFilter(this);
 }
 
 void frm_main::showEvent(QShowEvent* event) {
@@ -225,17 +314,18 @@ void frm_main::showEvent(QShowEvent* event) {
             move(place.topLeft());
         }
     }
-    QWidget::showEvent(event);
+    QMainWindow::showEvent(event);
 }
 
 bool frm_main::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txt_texture && TextureFieldEvent(event)) return true;
-    if (BoxDropEvent(event)) return true;
-    return QWidget::eventFilter(watched, event);
+    if (watched == hscr_currsec && SectionBarKey(event)) return true;
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void frm_main::DrawAirfield(int secnum) {
     ostrane::DrawAirfield(airfield, state, secnum, *this, &lists_memo_);
+    ShowModified();  // undo, redo and a load end with a redraw
 }
 
 // ---- Load and save
@@ -254,12 +344,14 @@ void frm_main::OpenAirfield(const std::string& path) {
     const std::string chosen = path;  // path may be the dialog's own FileName
     cmdiag_->FileName = chosen;
     if (FileError error = LoadAirfieldFile(chosen, airfield)) {
+        load_refused_ = true;  // Save then asks where to, rather than write the old file
         modal_.Run([&] { msgbox_->Show("Could not load \"" + chosen + "\".\n\n" + *error); });
         return;
     }
     ++airfield_version_;
     EndDrag();
     history_.Clear();
+    ShowFile(chosen);
     txt_sections->setText(Text(FormatInt(airfield.numsections).view()));
     state.currsec = 0;
     state.zoom = kLoadZoom;
@@ -292,7 +384,7 @@ void frm_main::ShowEmptyAirfield() {
     hscr_currsec->setValue(1);
 }
 
-bool frm_main::cmd_Save_Click() {
+bool frm_main::SaveAs() {
     if (modal_.Open()) return false;
     EndOpenEdits();  // what is saved is one state of the history
     CommonDialog& dlg = *cmdiag_;
@@ -300,24 +392,62 @@ bool frm_main::cmd_Save_Click() {
     dlg.Filter = kFilter;
     dlg.FilterIndex = 1;
     if (!modal_.Run([&] { return dlg.ShowSave(); }) || dlg.FileName.empty()) return false;
-    if (FileError error = SaveAirfieldFile(dlg.FileName, airfield)) {
-        modal_.Run([&] { msgbox_->Show("Could not save \"" + dlg.FileName + "\".\n\n" + *error); });
+    return WriteAirfield(dlg.FileName);
+}
+
+// Writes to the file the airfield was last loaded from or saved to, without a dialog; with no
+// such file, or after a refused load, it asks where as Save As does.
+bool frm_main::SaveInPlace() {
+    if (modal_.Open()) return false;
+    if (!file_ || load_refused_) return SaveAs();
+    EndOpenEdits();
+    return WriteAirfield(*file_);
+}
+
+bool frm_main::WriteAirfield(const std::string& path) {
+    const std::string chosen = path;  // path may be the dialog's own FileName or file_
+    if (FileError error = SaveAirfieldFile(chosen, airfield)) {
+        modal_.Run([&] { msgbox_->Show("Could not save \"" + chosen + "\".\n\n" + *error); });
         return false;
     }
     history_.MarkSaved();
+    ShowFile(chosen);
     return true;
 }
 
+void frm_main::ShowFile(const std::string& path) {
+    file_ = path;
+    load_refused_ = false;
+    const QString full = QFile::decodeName(QByteArray::fromStdString(path));
+    QString name = QFileInfo(full).fileName();
+    name.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));  // a literal "[*]" stays so
+    setWindowFilePath(full);
+    setWindowTitle(name + QStringLiteral("[*] \u2013 Ostrane"));
+    ShowModified();
+}
+
+// Once the steps are ended: a click on a point that moves nothing is no change.
+void frm_main::ShowModified() {
+    if (history_.IsOpen()) return;
+    const bool changed = !history_.AtSaved();
+    if (isWindowModified() != changed) setWindowModified(changed);
+}
+
+// A drag's move or a letter typed changes the airfield before its step ends.
+void frm_main::ShowChanging() {
+    if (!isWindowModified()) setWindowModified(true);
+}
+
 // The airfield is changed when the steps done since the last load or save do not cancel out.
-// Yes saves as "Save Airfield" does, and the caller goes on only if the file was written.
+// Save saves as Save does, and the caller goes on only if the file was written.
 bool frm_main::SaveBeforeLosing(const std::string& question) {
     if (modal_.Open()) return false;
     EndOpenEdits();
     if (history_.AtSaved()) return true;
-    switch (modal_.Run([&] { return msgbox_->AskYesNoCancel(question); })) {
-        case MessageBox::Answer::Yes:
-            return cmd_Save_Click();
-        case MessageBox::Answer::No:
+    switch (modal_.Run([&] { return msgbox_->AskSaveDiscardCancel(question); })) {
+        case MessageBox::Answer::Save:
+            return SaveInPlace();
+        case MessageBox::Answer::Discard:
             return true;
         case MessageBox::Answer::Cancel:
             break;
@@ -333,102 +463,21 @@ void frm_main::closeEvent(QCloseEvent* event) {
     }
 }
 
-// ---- View navigation
+// ---- Help
 
-namespace {
-
-// A view step is taken only when its result stays within the signed 16-bit range.
-void Step(int16_t& value, int delta) {
-    const int result = value + delta;
-    if (result >= INT16_MIN && result <= INT16_MAX) value = static_cast<int16_t>(result);
+// The list of keys stays open beside the window until it is closed; asked for again, it comes
+// to the front.
+void frm_main::act_shortcuts_Click() {
+    if (!shortcuts_window_)
+        shortcuts_window_ = MakeShortcutsWindow(this, commands_->KeyboardShortcuts());
+    shortcuts_window_->show();
+    shortcuts_window_->raise();
+    shortcuts_window_->activateWindow();
 }
 
-}  // namespace
-
-// Draws all sections while "Show All?" is checked, otherwise the current one. With no section
-// loaded there is nothing to draw but the empty view.
-void frm_main::RedrawCurrentView() {
-    if (chk_allsec->isChecked() || airfield.numsections == 0) {
-        DrawAirfield(-1);
-    } else {
-        DrawAirfield(state.currsec);
-    }
-    ShowReadout();
-}
-
-void frm_main::cmd_zoomin_Click() {
-    state.zoom = ZoomedIn(state.zoom);
-    RedrawCurrentView();
-}
-
-void frm_main::cmd_zoomout_Click() {
-    state.zoom = ZoomedOut(state.zoom);
-    RedrawCurrentView();
-}
-
-void frm_main::cmd_l_Click() {
-    Step(state.xorigin, kPanStep);
-    RedrawCurrentView();
-}
-
-void frm_main::cmd_r_Click() {
-    Step(state.xorigin, -kPanStep);
-    RedrawCurrentView();
-}
-
-void frm_main::cmd_u_Click() {
-    Step(state.yorigin, kPanStep);
-    RedrawCurrentView();
-}
-
-void frm_main::cmd_d_Click() {
-    Step(state.yorigin, -kPanStep);
-    RedrawCurrentView();
-}
-
-void frm_main::cmd_c_Click() {
-    state.xorigin = CentreOrigin(pic_airfield->ScaleWidth());
-    state.yorigin = CentreOrigin(pic_airfield->ScaleHeight());
-    RedrawCurrentView();
-}
-
-void frm_main::chk_allsec_Click() {
-    EndDrag();
-    EnableEditing();
-    RedrawCurrentView();
-}
-
-void frm_main::chk_points_Click() {
-    RedrawCurrentView();
-}
-
-// The controls that "Show All?" takes out of use, in the order they are switched, and then undo
-// and redo. They are out of use, too, while no airfield with a section is loaded: edits there
-// would go into sections that no save writes.
-void frm_main::EnableEditing() {
-    const bool e = !chk_allsec->isChecked() && airfield.numsections > 0;
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             pic_airfield, fra_sections, flx_points, flx_elements, txt_texture, txt_points,
-             cmd_point_add, cmd_point_delete, txt_elements, cmd_elem_add, cmd_elem_delete}) {
-        w->setEnabled(e);
-    }
-    act_undo_->setEnabled(e);
-    act_redo_->setEnabled(e);
-}
-
-void frm_main::hscr_currsec_Change(int value) {
-    EndDrag();
-    txt_currsec->setText(QStringLiteral(" ") + QString::number(value));
-    state.currsec = static_cast<int16_t>(value - 1);
-    DrawAirfield(state.currsec);
-}
-
-void frm_main::flx_points_Click() {
-    DrawAirfield(state.currsec);
-}
-
-void frm_main::flx_elements_Click() {
-    DrawAirfield(state.currsec);
+void frm_main::act_about_Click() {
+    if (modal_.Open()) return;
+    modal_.Run([&] { ShowAbout(this); });
 }
 
 // ---- What the plan view writes to and reads from

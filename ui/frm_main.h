@@ -1,10 +1,9 @@
 // The main window: it owns the airfield and the editor state, hosts the plan view, the two
-// lists and every command, and handles their events.
+// lists and every command, with the menu bar above them, and handles their events.
 #pragma once
 
-#include <QElapsedTimer>
+#include <QMainWindow>
 #include <QString>
-#include <QWidget>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,6 +13,7 @@
 #include "model/history.h"
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
+#include "ui/commands.h"
 #include "ui/one_modal.h"
 #include "view/draw_airfield.h"
 #include "view/transform.h"
@@ -21,22 +21,24 @@
 
 class QAction;
 class QCheckBox;
+class QDialog;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QScrollBar;
-class QTimer;
 
 namespace ostrane {
 
+class AirfieldDrop;
 class CaptionFrame;
+class CursorReadout;
 class DrawingSurface;
 class ListGrid;
 class frm_element;
 class frm_point;
 
-class frm_main : public QWidget, private PlanViewControls {
+class frm_main : public QMainWindow, private PlanViewControls {
     Q_OBJECT
   public:
     // The file dialog and the message box may be replaced, as tests do; by default they are
@@ -108,30 +110,43 @@ class frm_main : public QWidget, private PlanViewControls {
     // does; the dialog then proposes it. The command line comes in here.
     void OpenAirfield(const std::string& path);
 
+    // The commands of the menus, the buttons and the keys.
+    const MainCommands& commands() const { return *commands_; }
+
   protected:
     void showEvent(QShowEvent* event) override;
     // Closing while the airfield holds unsaved changes asks whether to save them first.
     void closeEvent(QCloseEvent* event) override;
+    // "+" and "-" zoom wherever the focus is but in a text box.
     void keyPressEvent(QKeyEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-    // The texture field's own events for undo (TextureFieldEvent) and the text boxes' drops
-    // (BoxDropEvent).
+    // The texture field's own events for undo (TextureFieldEvent), and the section selector's
+    // keys (SectionBarKey).
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void CreateControls();
+    void WrapInScrollArea();
+    void CreateMenus();
     void ConnectHandlers();
     void CreateShortcuts();
     void Form_Load();
 
-    // Load and save. The save tells whether it wrote the file.
+    // Load and save: "Save Airfield" and Save As show the save dialog, Save writes to the
+    // airfield's file without one. Each save tells whether it wrote the file.
     void cmd_Load_Click();
-    bool cmd_Save_Click();
+    void cmd_Save_Click() { SaveAs(); }
+    void act_save_Click() { SaveInPlace(); }
+    bool SaveAs();
+    bool SaveInPlace();
+    bool WriteAirfield(const std::string& path);
     void ShowEmptyAirfield();
     // Asks whether to save unsaved changes before they are lost; true when the caller may go on.
     bool SaveBeforeLosing(const std::string& question);
+    // The caption names the airfield's file, with "*" while the airfield holds changes that
+    // are not saved.
+    void ShowFile(const std::string& path);
+    void ShowModified();
+    void ShowChanging();
     static constexpr const char* kBeforeLoading =
         "Save the changes to the airfield before loading another?";
 
@@ -147,6 +162,11 @@ class frm_main : public QWidget, private PlanViewControls {
     void chk_allsec_Click();
     void chk_points_Click();
     void hscr_currsec_Change(int value);
+    void act_section_previous_Click();
+    void act_section_next_Click();
+    void ShowSectionCommands();
+    // The section selector's keys, once Tab has reached it. True when the event is taken.
+    bool SectionBarKey(QEvent* event);
     void flx_points_Click();
     void flx_elements_Click();
     void EnableEditing();
@@ -165,6 +185,10 @@ class frm_main : public QWidget, private PlanViewControls {
     bool Ask(const std::string& question);
     void txt_texture_Change(const QString& text);
 
+    // Help.
+    void act_shortcuts_Click();
+    void act_about_Click();
+
     // Undo and redo, and how each edit becomes one step of the history.
     void UndoEdit();
     void RedoEdit();
@@ -177,15 +201,11 @@ class frm_main : public QWidget, private PlanViewControls {
     // the window's there too. True when the event is taken.
     bool TextureFieldEvent(QEvent* event);
 
-    // The desktop around the window: the readout, the scroll area, dropped files, the wheel
-    // and the keys.
-    void SetUpDesktop();
-    void WrapInScrollArea();
+    // The wheel over the plan view zooms about the cursor; the readout follows the cursor.
     void pic_airfield_MouseWheel(int angle, float x, float y);
+    void pic_airfield_MouseOver(float x, float y);
+    void pic_airfield_MouseLeave();
     void ShowReadout();
-    void PutReadout();
-    // A text box leaves whatever carries files or links to the window. True when taken.
-    bool BoxDropEvent(QEvent* event);
 
     SectionRec& CurrentSection() { return airfield.sections[state.currsec]; }
 
@@ -198,6 +218,12 @@ class frm_main : public QWidget, private PlanViewControls {
     void SetElementsText(std::string_view text) override;
     bool ShowPoints() override;
 
+    MainCommands* commands_ = nullptr;
+    QDialog* shortcuts_window_ = nullptr;
+    // The file the airfield was last loaded from or saved to, as its path's bytes; Save
+    // writes to it unless the last load was refused.
+    std::optional<std::string> file_;
+    bool load_refused_ = false;
     std::unique_ptr<CommonDialog> cmdiag_;
     std::unique_ptr<MessageBox> msgbox_;
     frm_point* point_dialog_ = nullptr;
@@ -215,9 +241,8 @@ class frm_main : public QWidget, private PlanViewControls {
     QAction* act_redo_ = nullptr;
     std::optional<SurfacePoint> cursor_;  // over the plan view, in surface pixels
     WheelNotches wheel_;
-    QString readout_;  // the readout's newest text, shown at the latest a frame later
-    QTimer* readout_frame_ = nullptr;
-    QElapsedTimer readout_shown_;
+    CursorReadout* readout_ = nullptr;
+    AirfieldDrop* drop_ = nullptr;
 };
 
 }  // namespace ostrane

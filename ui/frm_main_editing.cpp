@@ -31,15 +31,6 @@ void SelectRow(GridControl& grid, int row, int toprow) {
     grid.SetTopRow(toprow);
 }
 
-// The platform's own keys for a command, and the ones the editor offers on every platform.
-QList<QKeySequence> Keys(QKeySequence::StandardKey key, std::initializer_list<QKeySequence> also) {
-    QList<QKeySequence> keys = QKeySequence::keyBindings(key);
-    for (const QKeySequence& k : also) {
-        if (!keys.contains(k)) keys.append(k);
-    }
-    return keys;
-}
-
 }  // namespace
 
 // ---- Dragging
@@ -65,6 +56,7 @@ void frm_main::pic_airfield_MouseMove(float x, float y) {
         x, y, FrameOf(state, pic_airfield->ScaleWidth(), pic_airfield->ScaleHeight()));
     MoveDragPoints(CurrentSection(), DragOf(state), w.x, w.y);
     DrawAirfield(state.currsec);
+    ShowChanging();
 }
 
 void frm_main::pic_airfield_MouseUp() {
@@ -197,6 +189,7 @@ void frm_main::txt_texture_Change(const QString& text) {
         typing_ = true;
     }
     SetTexture(CurrentSection(), name);
+    ShowChanging();
 }
 
 bool frm_main::TextureFieldEvent(QEvent* event) {
@@ -216,19 +209,8 @@ bool frm_main::TextureFieldEvent(QEvent* event) {
 // ---- Undo and redo
 
 void frm_main::CreateShortcuts() {
-    act_undo_ = new QAction(this);
-    act_undo_->setObjectName(QStringLiteral("act_undo"));
-    act_undo_->setShortcuts(Keys(QKeySequence::Undo, {QKeySequence(Qt::CTRL | Qt::Key_Z)}));
-    act_redo_ = new QAction(this);
-    act_redo_->setObjectName(QStringLiteral("act_redo"));
-    act_redo_->setShortcuts(
-        Keys(QKeySequence::Redo,
-             {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}));
-    addAction(act_undo_);
-    addAction(act_redo_);
-    connect(act_undo_, &QAction::triggered, this, &frm_main::UndoEdit);
-    connect(act_redo_, &QAction::triggered, this, &frm_main::RedoEdit);
-    txt_texture->installEventFilter(this);
+    act_undo_ = commands()[Command::Undo];
+    act_redo_ = commands()[Command::Redo];
 }
 
 void frm_main::UndoEdit() {
@@ -265,6 +247,7 @@ void frm_main::BeginEdit(int point) {
 void frm_main::EndEdit() {
     typing_ = false;
     history_.End(airfield);
+    ShowModified();
 }
 
 // Ends a drag under way and a run of typing, so that the history holds every change made.

@@ -1,5 +1,6 @@
 // The fixed steps of the view: where a load starts it, how far the zoom and pan buttons move it,
-// and how far below the top of a list a newly added record is shown.
+// how far below the top of a list a newly added record is shown, and the one rule by which a
+// zoom or pan step is taken.
 #pragma once
 
 #include <cstdint>
@@ -14,5 +15,12 @@ inline constexpr int16_t kZoomStep = 500;
 inline constexpr int16_t kPanStep = 25;
 // An added record's row is scrolled to this many rows below the top of its list.
 inline constexpr int kAddedRowLead = 5;
+
+// The view value after a step of delta: the step is taken only when its result stays within
+// the signed 16-bit range, otherwise the value stays.
+constexpr int16_t Stepped(int16_t value, int delta) {
+    const int result = value + delta;
+    return result >= INT16_MIN && result <= INT16_MAX ? static_cast<int16_t>(result) : value;
+}
 
 }  // namespace ostrane

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "model/numbers.h"
 #include "view/view_steps.h"
@@ -9,12 +10,6 @@
 namespace ostrane {
 
 namespace {
-
-// A view step is taken only when its result stays within the signed 16-bit range.
-int16_t Stepped(int16_t value, int delta) {
-    const int result = value + delta;
-    return result >= INT16_MIN && result <= INT16_MAX ? static_cast<int16_t>(result) : value;
-}
 
 // An origin rounded half to even and held to the signed 16-bit range.
 int16_t HeldOrigin(double value) {
@@ -39,6 +34,19 @@ ViewFrame ZoomAbout(const ViewFrame& frame, int16_t zoom, float sx, float sy) {
     const double ratio = static_cast<double>(frame.zoom) / zoom;
     out.xorigin = HeldOrigin(sx - (double{sx} - frame.xorigin) * ratio);
     out.yorigin = HeldOrigin(sy + (frame.yorigin - double{sy}) * ratio);
+    return out;
+}
+
+ViewFrame ZoomByNotches(const ViewFrame& frame, int notches, float sx, float sy) {
+    ViewFrame out = frame;
+    // Every step moves the zoom by kZoomStep within 16 bits, so the loop ends at a limit after
+    // at most 131 steps, however many notches are asked for.
+    const long long steps = std::llabs(static_cast<long long>(notches));
+    for (long long i = 0; i < steps; ++i) {
+        const int16_t zoom = notches > 0 ? ZoomedIn(out.zoom) : ZoomedOut(out.zoom);
+        if (zoom == out.zoom) break;  // at a limit, as the buttons stop there
+        out = ZoomAbout(out, zoom, sx, sy);
+    }
     return out;
 }
 

@@ -21,6 +21,12 @@ int16_t ZoomedOut(int16_t zoom);
 // finite number) the origins stay.
 ViewFrame ZoomAbout(const ViewFrame& frame, int16_t zoom, float sx, float sy);
 
+// The frame after turning the wheel by whole notches about surface position (sx, sy): each
+// notch away from the user (positive) is one step of "Zoom +", each towards the user one of
+// "Zoom -", taken one after the other with ZoomAbout, so that every step rounds its origins
+// as a single notch would. The steps stop where the zoom reaches its limit.
+ViewFrame ZoomByNotches(const ViewFrame& frame, int notches, float sx, float sy);
+
 // Adds up a wheel's angle (eighths of a degree, positive away from the user) and tells how many
 // whole notches of 120 have been turned: positive away from the user. What is left over waits
 // for the next turn in the same direction; a turn the other way starts afresh.

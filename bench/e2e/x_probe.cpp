@@ -78,13 +78,36 @@ struct DamageWatch {
     }
 };
 
+// The window's title in UTF-8, as the desktop shows it (a title beyond Latin-1, as the editor's
+// en dash, is only there); empty when it has none.
+std::string TitleOf(Display* dpy, Window w) {
+    const Atom net_wm_name = XInternAtom(dpy, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(dpy, "UTF8_STRING", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(dpy, w, net_wm_name, 0, 1024, False, utf8, &type, &format, &count,
+                           &after, &data) == Success &&
+        data) {
+        if (type == utf8 && format == 8) title.assign(reinterpret_cast<char*>(data), count);
+        XFree(data);
+    }
+    if (title.empty()) {
+        char* name = nullptr;
+        if (XFetchName(dpy, w, &name) && name) {
+            title = name;
+            XFree(name);
+        }
+    }
+    return title;
+}
+
 Window FindWindow(Display* dpy, Window w, const char* title) {
-    char* name = nullptr;
-    if (XFetchName(dpy, w, &name) && name) {
-        const bool same = std::strcmp(name, title) == 0;
-        XFree(name);
+    if (TitleOf(dpy, w) == title) {
         XWindowAttributes attrs;
-        if (same && XGetWindowAttributes(dpy, w, &attrs) && attrs.map_state == IsViewable) return w;
+        if (XGetWindowAttributes(dpy, w, &attrs) && attrs.map_state == IsViewable) return w;
     }
     Window root, parent, *children = nullptr;
     unsigned n = 0;

@@ -164,10 +164,13 @@ editor() {
         XDG_RUNTIME_DIR="$WORK/home" "$EDITOR" "$@"
 }
 
-# The main window: the Ostrane window too tall to be a message box.
+# The editor's windows: titled "Ostrane", or "<file> – Ostrane" once a file is loaded.
+editor_windows() { x search --onlyvisible --name 'Ostrane$' 2>/dev/null || true; }
+no_editor_window() { [ -z "$(editor_windows)" ]; }
+# The main window: the editor's window too tall to be a message box.
 main_window() {
     local w
-    for w in $(windows_named Ostrane); do
+    for w in $(editor_windows); do
         eval "$(x getwindowgeometry --shell "$w")"
         if [ "$HEIGHT" -ge 600 ]; then
             echo "$w"
@@ -185,16 +188,17 @@ start_editor() {
     retry main_window || fail "no editor window"
     MAIN="$(main_window)"
     eval "$(x getwindowgeometry --shell "$MAIN")"
-    # pic_airfield sits at 5280, 2040 twips in the window's client area: pixel (352, 136).
+    # pic_airfield sits at 5280, 2040 twips in the form, pixel (352, 136); the form, 775 pixels
+    # high, is below the menu bar.
     LEFT=$((X + 352))
-    TOP=$((Y + 136))
+    TOP=$((Y + HEIGHT - 775 + 136))
     echo "window at $X, $Y (${WIDTH} x ${HEIGHT}); plan view at $LEFT, $TOP"
 }
 
 stop_editor() {
     stop "$EDITOR_PID"
     EDITOR_PID=""
-    retry no_window_named Ostrane || fail "the editor's windows stay after it ended"
+    retry no_editor_window || fail "the editor's windows stay after it ended"
 }
 
 step "starting the editor on $DISPLAY"
@@ -245,6 +249,16 @@ retry written "$WORK/saved.3dz" || fail "nothing was saved"
 cmp "$WORK/expected.3dz" "$WORK/saved.3dz" ||
     fail "the saved file is not the sample with the dragged pair at the cursor"
 
+caption_is() { [ "$(x getwindowname "$MAIN")" = "$1" ]; }
+step "saving in place with Ctrl+S"
+retry caption_is "saved.3dz – Ostrane" || fail "the caption is \"$(x getwindowname "$MAIN")\""
+press_in_main ctrl+z
+retry caption_is "saved.3dz* – Ostrane" || fail "no * in \"$(x getwindowname "$MAIN")\""
+press_in_main ctrl+s
+retry caption_is "saved.3dz – Ostrane" || fail "still \"$(x getwindowname "$MAIN")\" after Ctrl+S"
+no_window_named "Save Airfield" || fail "Ctrl+S showed the save dialog"
+cmp "$WORK/runway.3dz" "$WORK/saved.3dz" || fail "Ctrl+S did not write the undone airfield in place"
+
 step "loading a damaged file"
 head -c 1000 "$WORK/runway.3dz" >"$WORK/truncated.3dz"
 # A cancelled open dialog leaves the window as it was, with the focus on "Load Airfield" as
@@ -282,7 +296,7 @@ ends_at_once() {
     if [ -n "$err" ]; then
         grep -qE "$err" "$WORK/cli.err" || fail "stderr does not show $err: $(cat "$WORK/cli.err")"
     fi
-    no_window_named Ostrane || fail "a window opened"
+    no_editor_window || fail "a window opened"
 }
 
 # The command line, where the editor starts: what it must show, then the arguments. "opens":

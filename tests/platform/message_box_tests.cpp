@@ -23,6 +23,7 @@ struct Seen {
     QMessageBox::StandardButtons buttons;
     QAbstractButton* preferred = nullptr;
     QAbstractButton* yes = nullptr;
+    QAbstractButton* save = nullptr;
     QMessageBox::Icon icon = QMessageBox::Warning;
 };
 
@@ -32,6 +33,7 @@ Seen Look(QMessageBox* box) {
             box->standardButtons(),
             box->defaultButton(),
             box->button(QMessageBox::Yes),
+            box->button(QMessageBox::Save),
             box->icon()};
 }
 
@@ -82,19 +84,21 @@ TEST(MessageBox, AskYesNoOffersYesFirstAndReportsTheAnswer) {
     }
 }
 
-TEST(MessageBox, AskYesNoCancelOffersAllThreeAndEscapeCancels) {
+TEST(MessageBox, AskSaveDiscardCancelOffersAllThreeAndEscapeCancels) {
     using Answer = MessageBox::Answer;
     struct Case {
         const char* what;
         std::function<void(QMessageBox*)> answer;
         Answer want;
     } cases[] = {
-        {"Yes clicked", [](QMessageBox* b) { b->button(QMessageBox::Yes)->click(); }, Answer::Yes},
-        {"No clicked", [](QMessageBox* b) { b->button(QMessageBox::No)->click(); }, Answer::No},
+        {"Save clicked", [](QMessageBox* b) { b->button(QMessageBox::Save)->click(); },
+         Answer::Save},
+        {"Discard clicked", [](QMessageBox* b) { b->button(QMessageBox::Discard)->click(); },
+         Answer::Discard},
         {"Cancel clicked", [](QMessageBox* b) { b->button(QMessageBox::Cancel)->click(); },
          Answer::Cancel},
         {"Return takes the default", [](QMessageBox* b) { QTest::keyClick(b, Qt::Key_Return); },
-         Answer::Yes},
+         Answer::Save},
         {"Escape is Cancel", [](QMessageBox* b) { QTest::keyClick(b, Qt::Key_Escape); },
          Answer::Cancel},
         {"the title bar's close button is Cancel", [](QMessageBox* b) { b->close(); },
@@ -103,19 +107,24 @@ TEST(MessageBox, AskYesNoCancelOffersAllThreeAndEscapeCancels) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Seen seen;
+        QStringList words;
         ModalAnswer answer(Named("msgbox"), [&](QWidget* w) {
             auto* box = qobject_cast<QMessageBox*>(w);
             seen = Look(box);
+            for (QAbstractButton* b : box->buttons())
+                words << b->text();
             c.answer(box);
         });
-        const Answer got = MessageBox(nullptr).AskYesNoCancel("Save the changes?");
+        const Answer got = MessageBox(nullptr).AskSaveDiscardCancel("Save the changes?");
         EXPECT_TRUE(answer.answered());
         EXPECT_EQ(got, c.want);
         EXPECT_EQ(seen.title, "Ostrane");
         EXPECT_EQ(seen.text, "Save the changes?");
-        EXPECT_EQ(seen.buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        EXPECT_EQ(seen.preferred, seen.yes);
+        EXPECT_EQ(seen.buttons, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        EXPECT_EQ(seen.preferred, seen.save);
         EXPECT_EQ(seen.icon, QMessageBox::NoIcon);
+        words.sort();
+        EXPECT_EQ(words.join(' ').toStdString(), "Cancel Discard Save");
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
 #include <QScrollArea>
@@ -216,7 +217,7 @@ TEST_F(DesktopTest, ADropAfterAnEditAsksBeforeTheEditIsLost) {
     WriteFile(Path("two.3dz"), Bytes(*SmallAirfield(4)));
     QTest::mouseClick(window->cmd_point_add, Qt::LeftButton);
     ASSERT_EQ(model().sections[0].numpoints, 4);
-    for (MessageBox::Answer answer : {MessageBox::Answer::Cancel, MessageBox::Answer::No}) {
+    for (MessageBox::Answer answer : {MessageBox::Answer::Cancel, MessageBox::Answer::Discard}) {
         msgbox->questions.clear();
         msgbox->choices.push_back(answer);
         DragAndDrop(window.get(), Centre(window->pic_airfield), *Urls({FileUrl(Path("two.3dz"))}));
@@ -224,7 +225,7 @@ TEST_F(DesktopTest, ADropAfterAnEditAsksBeforeTheEditIsLost) {
         EXPECT_EQ(
             msgbox->questions,
             std::vector<std::string>{"Save the changes to the airfield before loading another?"});
-        const bool loaded = answer == MessageBox::Answer::No;
+        const bool loaded = answer == MessageBox::Answer::Discard;
         EXPECT_EQ(model().numsections, loaded ? 4 : 1);
         EXPECT_EQ(model().sections[0].numpoints, loaded ? 3 : 4);
     }
@@ -415,7 +416,7 @@ TEST_F(DesktopTest, DeleteOnAGridAsksAsTheDeleteButtonDoes) {
                                         "Really delete element #1?"}));
 }
 
-TEST_F(DesktopTest, CtrlOAndCtrlSAreTheFileCommands) {
+TEST_F(DesktopTest, CtrlOOpensAndCtrlShiftSSavesAs) {
     const std::string path = Load(*SmallAirfield(1));
     QWidget* focus = window->flx_points;
     focus->setFocus();
@@ -426,11 +427,11 @@ TEST_F(DesktopTest, CtrlOAndCtrlSAreTheFileCommands) {
     window->txt_texture->setFocus();
     const std::string out = Path("saved.3dz");
     dialog->answers.push_back(out);
-    QTest::keyClick(window->txt_texture, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(window->txt_texture, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(Eventually([&] { return dialog->shown.size() == 3; }));
     EXPECT_EQ(dialog->shown.back().title, "Save Airfield");
     EXPECT_EQ(FileBytes(out), FileBytes(path));
-    EXPECT_EQ(window->txt_texture->text(), "tex1");  // no "s" typed
+    EXPECT_EQ(window->txt_texture->text(), "tex1");  // no "S" typed
 }
 
 TEST_F(DesktopTest, PlusAndMinusZoomUnlessTheFocusIsInATextBox) {
@@ -556,18 +557,26 @@ TEST_F(DesktopTest, AtTheDesignSizeTheWindowLooksAsWithoutAScrollArea) {
     frm_main& w = *window;
     const QRect available = w.screen()->availableGeometry();
     ASSERT_GE(available.width(), 1000) << "the tests run on an ordinary screen";
-    EXPECT_EQ(w.size(), QSize(986, 775));
+    // The window is the form's design size and the menu bar above it.
+    const int bar = w.menuBar()->height();
+    EXPECT_GT(bar, 0);
+    EXPECT_EQ(w.size(), QSize(986, 775 + bar));
     const QSize frame = w.frameGeometry().size() - w.size();
     EXPECT_EQ(w.frameGeometry().topLeft(),
               available.center() - QRect(QPoint(), w.size() + frame).center());
     EXPECT_FALSE(w.scr_form->horizontalScrollBar()->isVisible());
     EXPECT_FALSE(w.scr_form->verticalScrollBar()->isVisible());
-    // Every control stands where its design puts it in the window's client area.
-    EXPECT_EQ(w.cmd_Load->mapTo(&w, QPoint()), TwipRect(120, 120, 0, 0).topLeft());
-    EXPECT_EQ(w.pic_airfield->mapTo(&w, QPoint()), TwipRect(5280, 2040, 0, 0).topLeft());
-    EXPECT_EQ(w.Label5->mapTo(&w, QPoint()), TwipRect(120 + 120, 600 + 240, 0, 0).topLeft());
-    EXPECT_EQ(w.cmd_d->mapTo(&w, QPoint()), TwipRect(5280 + 1440, 120 + 960, 0, 0).topLeft());
-    EXPECT_EQ(w.childAt(TwipRect(5280, 2040, 0, 0).topLeft() + QPoint(10, 10)), w.pic_airfield);
+    // Every control stands where its design puts it in the window's client area, which starts
+    // below the menu bar.
+    const QPoint below(0, bar);
+    EXPECT_EQ(w.cmd_Load->mapTo(&w, QPoint()), TwipRect(120, 120, 0, 0).topLeft() + below);
+    EXPECT_EQ(w.pic_airfield->mapTo(&w, QPoint()), TwipRect(5280, 2040, 0, 0).topLeft() + below);
+    EXPECT_EQ(w.Label5->mapTo(&w, QPoint()),
+              TwipRect(120 + 120, 600 + 240, 0, 0).topLeft() + below);
+    EXPECT_EQ(w.cmd_d->mapTo(&w, QPoint()),
+              TwipRect(5280 + 1440, 120 + 960, 0, 0).topLeft() + below);
+    EXPECT_EQ(w.childAt(TwipRect(5280, 2040, 0, 0).topLeft() + below + QPoint(10, 10)),
+              w.pic_airfield);
     // The form shows the window's own background.
     EXPECT_EQ(w.scr_form->widget()->palette().color(QPalette::Window),
               w.palette().color(QPalette::Window));
@@ -612,7 +621,8 @@ TEST_F(DesktopTest, TheTabOrderIsTheDesignsOrder) {
         at = at->nextInFocusChain();
     } while (at != window->cmd_Load);
     EXPECT_EQ(order.join(' ').toStdString(),
-              "cmd_Load cmd_Save txt_sections txt_currsec txt_texture txt_points cmd_point_add "
+              "cmd_Load cmd_Save txt_sections txt_currsec hscr_currsec txt_texture txt_points "
+              "cmd_point_add "
               "cmd_point_delete flx_points chk_reorder txt_elements cmd_elem_add cmd_elem_delete "
               "flx_elements cmd_zoomin cmd_zoomout cmd_u cmd_l cmd_c cmd_r cmd_d chk_textures "
               "chk_allsec chk_points chk_seldbl");

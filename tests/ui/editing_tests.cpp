@@ -520,7 +520,7 @@ TEST_F(EditingTest, DialogTabOrderAndEnterOnTheFocusedButton) {
         for (int tabs = 0; tabs <= n; ++tabs) {
             const std::string at = d.order[tabs % n];
             SCOPED_TRACE("Enter on " + at);
-            if (changed) msgbox->choices.push_back(MessageBox::Answer::No);
+            if (changed) msgbox->choices.push_back(MessageBox::Answer::Discard);
             LoadPoints({{1, 2}}, {{0, 0, 0}});
             std::vector<std::string> focus;
             ModalAnswer answer(Named(d.name), [&](QWidget* m) {
@@ -624,14 +624,14 @@ TEST_F(EditingTest, ADoubleClickBelowTheLastRowAfterAClickOnARowOpensNothing) {
 
 // ---- One dialog at a time
 
-// The file commands click a moment after their keys, as a pressed button shows: F2 pressed
-// within that moment opens the point dialog first. While it is open, the file commands' clicks
-// and another list's F2 open nothing.
+// The file buttons' access keys click a moment after the key, as a pressed button shows: F2
+// pressed within that moment opens the point dialog first. While it is open, the buttons'
+// clicks and another list's F2 open nothing. (The menu's keys, Ctrl+O and Ctrl+Shift+S, open
+// their dialog at once, before any later key.)
 TEST_F(EditingTest, WhileADialogIsOpenNoCommandOpensAnother) {
     LoadPoints({{1, 2}, {3, 4}}, {{0, 1, 1}});
-    const QKeySequence keys[] = {
-        QKeySequence(Qt::CTRL | Qt::Key_O), QKeySequence(Qt::CTRL | Qt::Key_S),
-        QKeySequence(Qt::ALT | Qt::Key_L), QKeySequence(Qt::ALT | Qt::Key_S)};
+    const QKeySequence keys[] = {QKeySequence(Qt::ALT | Qt::Key_L),
+                                 QKeySequence(Qt::ALT | Qt::Key_S)};
     float x = 10;
     for (const QKeySequence& key : keys) {
         SCOPED_TRACE(key.toString().toStdString());

@@ -3,6 +3,8 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenuBar>
+#include <QScrollArea>
 #include <QStyle>
 #include <algorithm>
 #include <cstring>
@@ -34,7 +36,10 @@ void ExpectEditing(frm_main& w, bool enabled) {
 TEST_F(MainWindowTest, StartsWithHeadersAndEmptyBoxes) {
     frm_main& w = *window;
     EXPECT_EQ(w.windowTitle(), "Ostrane");
-    EXPECT_EQ(w.size(), QSize(986, 775));
+    // The form has its design size; the window is taller by the menu bar above it.
+    EXPECT_EQ(w.scr_form->widget()->size(), QSize(986, 775));
+    EXPECT_EQ(w.size(), QSize(986, 775 + w.menuBar()->height()));
+    EXPECT_EQ(w.scr_form->geometry().topLeft(), QPoint(0, w.menuBar()->height()));
     const char* pointheads[] = {"", "X", "Y", "X_Map", "Y_Map"};
     for (int c = 0; c < 5; ++c)
         EXPECT_EQ(w.flx_points->TextMatrix(0, c), pointheads[c]);
@@ -189,6 +194,7 @@ TEST_F(MainWindowTest, EveryCaptionReadsAsDesigned) {
             // Not the grids' own corner buttons, nor what a dialog owned by the window holds,
             // nor the cursor readout, whose text is the cursor's place.
             if (c->objectName().isEmpty() || c->window() != form || c == w.Label_readout) continue;
+            if (c->parentWidget() == w.menuBar()) continue;  // the menu bar's own buttons
             const bool listed = std::any_of(std::begin(cases), std::end(cases), [&](const Case& k) {
                 return k.form == form && c->objectName() == QLatin1String(k.name);
             });

@@ -59,7 +59,7 @@ class ScriptedDialog : public CommonDialog {
 };
 
 // A message box that records what it was asked and answers questions from a queue: Yes/No
-// questions from `answers`, Yes/No/Cancel questions from `choices`.
+// questions from `answers`, Save/Discard/Cancel questions from `choices`.
 class ScriptedMessageBox : public MessageBox {
   public:
     std::vector<std::string> messages;
@@ -78,7 +78,7 @@ class ScriptedMessageBox : public MessageBox {
         answers.pop_front();
         return yes;
     }
-    Answer AskYesNoCancel(const std::string& text) override {
+    Answer AskSaveDiscardCancel(const std::string& text) override {
         questions.push_back(text);
         if (choices.empty()) {
             ADD_FAILURE() << "an unexpected question: " << text;
@@ -122,7 +122,7 @@ class MainWindowTest : public ::testing::Test {
     void TearDown() override {
         EXPECT_TRUE(dialog->answers.empty()) << "a file dialog answer was not used";
         EXPECT_TRUE(msgbox->answers.empty()) << "a question answer was not used";
-        EXPECT_TRUE(msgbox->choices.empty()) << "a Yes/No/Cancel answer was not used";
+        EXPECT_TRUE(msgbox->choices.empty()) << "a Save/Discard/Cancel answer was not used";
     }
 
     std::string Path(const char* name) const {

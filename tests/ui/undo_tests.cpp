@@ -258,7 +258,7 @@ TEST_F(UndoTest, ANewEditDropsTheRedoStepsAndALoadClearsTheHistory) {
     EXPECT_EQ(model().sections[0].numelements, 1);  // the undone addition is gone for good
     EXPECT_EQ(model().sections[0].numpoints, 5);
 
-    msgbox->choices.push_back(MessageBox::Answer::No);
+    msgbox->choices.push_back(MessageBox::Answer::Discard);
     const std::string second = Load(*SmallAirfield(2), "second.3dz");
     Undo();
     EXPECT_EQ(Bytes(model()), FileBytes(second));
@@ -311,10 +311,10 @@ TEST_F(UndoTest, AnEditDuringAHeldDragEndsTheDragFirst) {
              QTest::keyClick(window->flx_points, Qt::Key_Delete);
          },
          1, false},
-        {"Ctrl+S", [this] { window->flx_points->setFocus(); },
+        {"Ctrl+Shift+S", [this] { window->flx_points->setFocus(); },
          [this] {
              dialog->answers.push_back(Path("saved.3dz"));
-             Type(QKeySequence(Qt::CTRL | Qt::Key_S));
+             Type(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
              EXPECT_TRUE(QTest::qWaitFor([this] { return dialog->answers.empty(); }, 2000));
          },
          0, true},
@@ -420,7 +420,7 @@ TEST_F(UndoTest, RandomOperationsKeepEveryChangeInOneStep) {
                     if (pick(4) == 0) {
                         const std::string out = Path("saved.3dz");
                         dialog->answers.push_back(out);
-                        Type(QKeySequence(Qt::CTRL | Qt::Key_S));
+                        Type(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
                         ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->answers.empty(); }));
                         written = FileBytes(out);
                         ++saves;

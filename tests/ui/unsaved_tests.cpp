@@ -1,5 +1,6 @@
 // The question before unsaved changes are lost: on closing the window and before loading
 // another airfield, asked only while the airfield differs from what was last loaded or saved.
+#include <QDir>
 #include <functional>
 
 #include "tests/ui/ui_fixture.h"
@@ -27,6 +28,7 @@ class UnsavedTest : public MainWindowTest {
 
 TEST_F(UnsavedTest, CloseAfterAnEditAsksAndEachAnswerDoesWhatItSays) {
     const std::string path = Load(*SmallAirfield(2));
+    const auto loaded = FileBytes(path);
     AddPoint();
     const auto edited = Bytes(model());
 
@@ -37,42 +39,81 @@ TEST_F(UnsavedTest, CloseAfterAnEditAsksAndEachAnswerDoesWhatItSays) {
     EXPECT_EQ(msgbox->questions, std::vector<std::string>{kOnClose});
     EXPECT_EQ(DialogsShown(), 1u);
     EXPECT_EQ(Bytes(model()), edited);
+    EXPECT_EQ(FileBytes(path), loaded);
 
-    // Yes shows the save dialog as "Save Airfield" does; cancelled, the window stays.
-    msgbox->choices.push_back(Answer::Yes);
-    dialog->answers.push_back(std::nullopt);
-    EXPECT_FALSE(window->close());
-    EXPECT_TRUE(window->isVisible());
-    ASSERT_EQ(DialogsShown(), 2u);
-    EXPECT_EQ(dialog->shown.back().kind, "save");
-    EXPECT_EQ(dialog->shown.back().title, "Save Airfield");
-    EXPECT_EQ(dialog->shown.back().proposed, path);
+    // Discard closes without saving.
+    msgbox->choices.push_back(Answer::Discard);
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(DialogsShown(), 1u);
+    EXPECT_EQ(msgbox->questions.size(), 2u);
+    EXPECT_EQ(FileBytes(path), loaded);
+}
 
-    // Yes with a save that fails reports it and keeps the window.
-    msgbox->choices.push_back(Answer::Yes);
-    dialog->answers.push_back(Path("no/such/folder/x.3dz"));
+// Save writes the airfield back to the file it was loaded from, with no dialog, and the window
+// closes once the file is written.
+TEST_F(UnsavedTest, SaveWritesInPlaceAndClosesOnceTheFileIsWritten) {
+    const std::string path = Load(*SmallAirfield(1));
+    AddPoint();
+    msgbox->choices.push_back(Answer::Save);
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(DialogsShown(), 1u);  // the load's
+    EXPECT_EQ(FileBytes(path), Bytes(model()));
+    EXPECT_EQ(model().sections[0].numpoints, 4);
+}
+
+// A save that fails, or a dialog that is cancelled, keeps the window and the airfield.
+TEST_F(UnsavedTest, SaveThatDoesNotWriteKeepsTheWindow) {
+    // Loaded from a folder that is then taken away: the save in place fails.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("gone")));
+    const std::string path = Load(*SmallAirfield(1), "gone/field.3dz");
+    ASSERT_TRUE(QDir(dir.filePath(QStringLiteral("gone"))).removeRecursively());
+    AddPoint();
+    const auto edited = Bytes(model());
+    msgbox->choices.push_back(Answer::Save);
     EXPECT_FALSE(window->close());
     EXPECT_TRUE(window->isVisible());
     ASSERT_EQ(msgbox->messages.size(), 1u);
-    EXPECT_NE(msgbox->messages[0].find("no/such/folder"), std::string::npos);
-
-    // No closes without saving.
-    msgbox->choices.push_back(Answer::No);
-    EXPECT_TRUE(window->close());
-    EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(DialogsShown(), 3u);
-    EXPECT_EQ(msgbox->questions.size(), 4u);
-    EXPECT_NE(FileBytes(path), edited);
+    EXPECT_NE(msgbox->messages[0].find("gone/field.3dz"), std::string::npos);
+    EXPECT_EQ(DialogsShown(), 1u);
+    EXPECT_EQ(Bytes(model()), edited);
+    EXPECT_TRUE(window->isWindowModified());
 }
 
-TEST_F(UnsavedTest, YesSavesAndClosesOnceTheFileIsWritten) {
-    Load(*SmallAirfield(1));
+// After a refused load there is no file to save to: Save asks where as Save As does, and the
+// window closes only once the file is written.
+TEST_F(UnsavedTest, SaveAfterARefusedLoadAsksWhere) {
+    const std::string path = Load(*SmallAirfield(1));
+    const auto loaded = FileBytes(path);
     AddPoint();
-    msgbox->choices.push_back(Answer::Yes);
+    const auto edited = Bytes(model());
+    const std::string broken = Path("broken.3dz");
+    WriteFile(broken, {9, 0, 0, 0});  // nine sections announced, none there
+    msgbox->choices.push_back(Answer::Discard);
+    LoadPath(broken);
+    ASSERT_EQ(msgbox->messages.size(), 1u);  // refused
+    EXPECT_EQ(Bytes(model()), edited);       // the airfield on screen stays
+
+    // Cancelled, the window stays.
+    msgbox->choices.push_back(Answer::Save);
+    dialog->answers.push_back(std::nullopt);
+    EXPECT_FALSE(window->close());
+    ASSERT_EQ(DialogsShown(), 3u);
+    EXPECT_EQ(dialog->shown.back().kind, "save");
+    // A save that fails reports it and keeps the window.
+    msgbox->choices.push_back(Answer::Save);
+    dialog->answers.push_back(Path("no/such/folder/x.3dz"));
+    EXPECT_FALSE(window->close());
+    ASSERT_EQ(msgbox->messages.size(), 2u);
+    EXPECT_NE(msgbox->messages[1].find("no/such/folder"), std::string::npos);
+    // One that writes closes it; neither the loaded nor the refused file was touched.
+    msgbox->choices.push_back(Answer::Save);
     dialog->answers.push_back(Path("kept.3dz"));
     EXPECT_TRUE(window->close());
-    EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(FileBytes(Path("kept.3dz")), Bytes(model()));
+    EXPECT_EQ(FileBytes(Path("kept.3dz")), edited);
+    EXPECT_EQ(FileBytes(path), loaded);
+    EXPECT_EQ(FileBytes(broken), (std::vector<uint8_t>{9, 0, 0, 0}));
 }
 
 TEST_F(UnsavedTest, AnUnchangedAirfieldClosesWithoutAQuestion) {
@@ -176,35 +217,26 @@ TEST_F(UnsavedTest, LoadingAnotherAsksFirstWhileChanged) {
     EXPECT_EQ(DialogsShown(), 1u);
     EXPECT_EQ(Bytes(model()), edited);
 
-    // Yes with a cancelled save stops too.
-    msgbox->choices.push_back(Answer::Yes);
-    dialog->answers.push_back(std::nullopt);
-    QTest::mouseClick(window->cmd_Load, Qt::LeftButton);
-    ASSERT_EQ(DialogsShown(), 2u);
-    EXPECT_EQ(dialog->shown.back().kind, "save");
-    EXPECT_EQ(Bytes(model()), edited);
-
-    // Yes saves, then the open dialog comes.
-    msgbox->choices.push_back(Answer::Yes);
-    dialog->answers.push_back(Path("edited.3dz"));
+    // Save writes the airfield back to its file with no dialog, then the open dialog comes.
+    msgbox->choices.push_back(Answer::Save);
     dialog->answers.push_back(second);
     QTest::mouseClick(window->cmd_Load, Qt::LeftButton);
-    ASSERT_EQ(DialogsShown(), 4u);
-    EXPECT_EQ(dialog->shown[2].kind, "save");
-    EXPECT_EQ(dialog->shown[3].kind, "open");
-    EXPECT_EQ(FileBytes(Path("edited.3dz")), edited);
+    ASSERT_EQ(DialogsShown(), 2u);
+    EXPECT_EQ(dialog->shown[1].kind, "open");
+    EXPECT_EQ(FileBytes(first), edited);
     EXPECT_EQ(Bytes(model()), FileBytes(second));
 
-    // Unchanged after the load: no question. Then No goes on without saving.
+    // Unchanged after the load: no question. Then Discard goes on without saving.
     LoadPath(first);
-    EXPECT_EQ(msgbox->questions.size(), 3u);
+    EXPECT_EQ(msgbox->questions.size(), 2u);
     AddPoint();
-    msgbox->choices.push_back(Answer::No);
+    msgbox->choices.push_back(Answer::Discard);
     LoadPath(second);
-    EXPECT_EQ(msgbox->questions.size(), 4u);
+    EXPECT_EQ(msgbox->questions.size(), 3u);
     EXPECT_EQ(dialog->shown.back().kind, "open");
     EXPECT_EQ(Bytes(model()), FileBytes(second));
-    EXPECT_EQ(DialogsShown(), 6u);
+    EXPECT_EQ(FileBytes(first), edited);
+    EXPECT_EQ(DialogsShown(), 4u);
 }
 
 }  // namespace

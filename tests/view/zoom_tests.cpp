@@ -8,6 +8,7 @@
 
 #include "view/readout.h"
 #include "view/transform.h"
+#include "view/view_steps.h"
 #include "view/view_zoom.h"
 
 namespace ostrane {
@@ -112,6 +113,62 @@ TEST(ZoomSteps, AreThoseOfTheButtons) {
          }) {
         EXPECT_EQ(ZoomedIn(c.zoom), c.in) << c.zoom;
         EXPECT_EQ(ZoomedOut(c.zoom), c.out) << c.zoom;
+    }
+}
+
+TEST(ZoomByNotches, TakesOneButtonStepPerNotchAboutTheCursor) {
+    struct Case {
+        const char* name;
+        ViewFrame frame;
+        int notches;
+        float sx, sy;
+        ViewFrame after;
+    };
+    const Case cases[] = {
+        {"none", kView, 0, 400, 150, kView},
+        {"one in", kView, 1, 400, 150, {2500, 280, 210, 600, 400}},
+        // 3000 -> 3500 gives origins (259, 227); 3500 -> 4000 from there (227.875, 247.375).
+        // One jump from 3000 to 4000 would give (227.5, 247.5), rounded to (228, 248).
+        {"two out, rounded step by step", kView, -2, 10, 390, {4000, 228, 247, 600, 400}},
+        // "Zoom +" stops at 500: the origins under the cursor stay where they are.
+        {"in past the limit", {1000, 300, 200, 600, 400}, 5, 300, 200, {500, 300, 200, 600, 400}},
+        {"out past the 16-bit range",
+         {32000, 300, 200, 600, 400},
+         std::numeric_limits<int>::min(),
+         300,
+         200,
+         {32500, 300, 200, 600, 400}},
+        // Before any load the zoom is 0: the steps go on below it. Nothing can be kept under
+        // the cursor from 0 to -500; from -500 to -1000 the origins move to (55.5, 61), the
+        // half to the even 56.
+        {"from zero", {0, 11, 22, 600, 400}, 2, 100, 100, {-1000, 56, 61, 600, 400}},
+    };
+    for (const Case& c : cases) {
+        const ViewFrame got = ZoomByNotches(c.frame, c.notches, c.sx, c.sy);
+        EXPECT_EQ(got.zoom, c.after.zoom) << c.name;
+        EXPECT_EQ(got.xorigin, c.after.xorigin) << c.name;
+        EXPECT_EQ(got.yorigin, c.after.yorigin) << c.name;
+        EXPECT_EQ(got.scalewidth, c.after.scalewidth) << c.name;
+        EXPECT_EQ(got.scaleheight, c.after.scaleheight) << c.name;
+    }
+}
+
+TEST(ViewStep, IsTakenOnlyWithinTheSigned16BitRange) {
+    struct Case {
+        int16_t value;
+        int delta;
+        int16_t after;
+    };
+    for (const Case& c : std::vector<Case>{
+             {300, 25, 325},
+             {300, -25, 275},
+             {32742, 25, 32767},     // reaches the top exactly
+             {32743, 25, 32743},     // would pass it
+             {-32743, -25, -32768},  // reaches the bottom exactly
+             {-32744, -25, -32744},
+             {0, -500, -500},
+         }) {
+        EXPECT_EQ(Stepped(c.value, c.delta), c.after) << c.value << " + " << c.delta;
     }
 }
 
