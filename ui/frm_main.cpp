@@ -11,7 +11,7 @@
 #include <QStyle>
 #include <algorithm>
 
-#include "model/file3dz.h"
+#include "model/airfield_file.h"
 #include "model/numbers.h"
 #include "platform/drawing_surface.h"
 #include "platform/file_dialog.h"

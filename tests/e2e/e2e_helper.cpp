@@ -34,6 +34,7 @@
 
 #include "model/airfield.h"
 #include "model/edits.h"
+#include "model/airfield_file.h"
 #include "model/file3dz.h"
 #include "view/transform.h"
 #include "view/view_steps.h"
