@@ -246,17 +246,21 @@ void frm_main::cmd_Load_Click() {
     dlg.DialogTitle = "Load Airfield";
     dlg.Filter = kFilter;
     dlg.FilterIndex = 1;
+    dlg.FileName = airfield_file_;
     if (!dlg.ShowOpen() || dlg.FileName.empty()) return;
     OpenAirfield(dlg.FileName);
 }
 
 void frm_main::OpenAirfield(const std::string& path) {
     const std::string chosen = path;  // path may be the dialog's own FileName
-    cmdiag_->FileName = chosen;
     if (FileError error = LoadAirfieldFile(chosen, airfield)) {
+        // A refused file is never proposed, so that no save replaces it unasked.
+        cmdiag_->FileName = airfield_file_;
         msgbox_->Show("Could not load \"" + chosen + "\".\n\n" + *error);
         return;
     }
+    airfield_file_ = chosen;
+    cmdiag_->FileName = chosen;
     EndDrag();
     history_.Clear();
     txt_sections->setText(Text(FormatInt(airfield.numsections).view()));
@@ -295,11 +299,15 @@ bool frm_main::cmd_Save_Click() {
     dlg.DialogTitle = "Save Airfield";
     dlg.Filter = kFilter;
     dlg.FilterIndex = 1;
+    dlg.FileName = airfield_file_;
     if (!dlg.ShowSave() || dlg.FileName.empty()) return false;
-    if (FileError error = SaveAirfieldFile(dlg.FileName, airfield)) {
-        msgbox_->Show("Could not save \"" + dlg.FileName + "\".\n\n" + *error);
+    const std::string chosen = dlg.FileName;
+    if (FileError error = SaveAirfieldFile(chosen, airfield)) {
+        dlg.FileName = airfield_file_;
+        msgbox_->Show("Could not save \"" + chosen + "\".\n\n" + *error);
         return false;
     }
+    airfield_file_ = chosen;
     history_.MarkSaved();
     return true;
 }

@@ -104,8 +104,11 @@ class frm_main : public QWidget, private PlanViewControls {
     const EditHistory& history() const { return history_; }
 
     // Loads the named file (its path's bytes) exactly as a choice confirmed in the open dialog
-    // does; the dialog then proposes it. The command line comes in here.
+    // does; the dialogs then propose it. The command line comes in here.
     void OpenAirfield(const std::string& path);
+    // The file last loaded or saved, which the dialogs propose; empty before the first. A file
+    // that was refused or could not be written is never it.
+    const std::string& AirfieldFile() const { return airfield_file_; }
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -198,6 +201,7 @@ class frm_main : public QWidget, private PlanViewControls {
 
     std::unique_ptr<CommonDialog> cmdiag_;
     std::unique_ptr<MessageBox> msgbox_;
+    std::string airfield_file_;
     frm_point* point_dialog_ = nullptr;
     frm_element* element_dialog_ = nullptr;
     bool centred_ = false;

@@ -576,9 +576,9 @@ TEST_F(MainWindowTest, RefusedOrMissingFilesChangeNothing) {
         EXPECT_EQ(window->hscr_currsec->maximum(), 3);
     }
 
-    dialog->answers.push_back(std::nullopt);  // cancel, though it proposes the last path
+    dialog->answers.push_back(std::nullopt);  // cancel, though it proposes the last good path
     QTest::mouseClick(window->cmd_Load, Qt::LeftButton);
-    EXPECT_EQ(dialog->shown.back().proposed, Path("missing.3dz"));
+    EXPECT_EQ(dialog->shown.back().proposed, good);
     EXPECT_EQ(Bytes(model()), before);
     EXPECT_EQ(st().currsec, 1);
 }
@@ -618,6 +618,47 @@ TEST_F(MainWindowTest, FailedSavesReportAndKeepTheOldFile) {
     ASSERT_EQ(msgbox->messages.size(), 2u);
     EXPECT_NE(msgbox->messages[1].find("section 2"), std::string::npos) << msgbox->messages[1];
     EXPECT_EQ(FileBytes(path), old);
+}
+
+// The dialogs propose the last file loaded or saved, never one that was refused or could not
+// be written: Enter in the save dialog after a refused load must not turn the damaged file
+// into an empty airfield.
+TEST_F(MainWindowTest, ARefusedFileIsNeverProposedSoNoSaveReplacesIt) {
+    std::vector<uint8_t> broken = Bytes(*SmallAirfield(3, 9));  // 1,390 bytes
+    broken.resize(1000);
+    WriteFile(Path("broken.3dz"), broken);
+
+    window->OpenAirfield(Path("broken.3dz"));  // as the command line opens it
+    ASSERT_EQ(msgbox->messages.size(), 1u);
+    dialog->answers.push_back(std::nullopt);
+    QTest::mouseClick(window->cmd_Save, Qt::LeftButton);
+    EXPECT_EQ(dialog->shown.back().proposed, "");
+    EXPECT_EQ(window->AirfieldFile(), "");
+
+    const std::string good = Load(*SmallAirfield(2));
+    LoadPath(Path("broken.3dz"));  // through the open dialog
+    ASSERT_EQ(msgbox->messages.size(), 2u);
+    for (const char* kind : {"open", "save"}) {
+        SCOPED_TRACE(kind);
+        dialog->answers.push_back(std::nullopt);
+        QTest::mouseClick(kind == std::string("open") ? window->cmd_Load : window->cmd_Save,
+                          Qt::LeftButton);
+        EXPECT_EQ(dialog->shown.back().kind, kind);
+        EXPECT_EQ(dialog->shown.back().proposed, good);
+    }
+
+    // A save that fails is not proposed either; one that succeeds is.
+    Save(Path("no/such/folder/x.3dz"));
+    ASSERT_EQ(msgbox->messages.size(), 3u);
+    dialog->answers.push_back(std::nullopt);
+    QTest::mouseClick(window->cmd_Save, Qt::LeftButton);
+    EXPECT_EQ(dialog->shown.back().proposed, good);
+    Save(Path("copy.3dz"));
+    dialog->answers.push_back(std::nullopt);
+    QTest::mouseClick(window->cmd_Load, Qt::LeftButton);
+    EXPECT_EQ(dialog->shown.back().proposed, Path("copy.3dz"));
+    EXPECT_EQ(window->AirfieldFile(), Path("copy.3dz"));
+    EXPECT_EQ(FileBytes(Path("broken.3dz")), broken);
 }
 
 }  // namespace
