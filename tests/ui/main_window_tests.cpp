@@ -1,11 +1,14 @@
 // The main window: start-up, load and save, the plan view with its lists, and navigation.
 #include <QAbstractButton>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QStyle>
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include "model/numbers.h"
 #include "tests/ui/ui_fixture.h"
@@ -659,6 +662,50 @@ TEST_F(MainWindowTest, ARefusedFileIsNeverProposedSoNoSaveReplacesIt) {
     EXPECT_EQ(dialog->shown.back().proposed, Path("copy.3dz"));
     EXPECT_EQ(window->AirfieldFile(), Path("copy.3dz"));
     EXPECT_EQ(FileBytes(Path("broken.3dz")), broken);
+}
+
+// A file whose name is not UTF-8, opened by name, changed and saved with Enter on the name the
+// real save dialog proposes: that file gets the new bytes, after the question any replacement
+// asks, and no file of another name is made.
+TEST(NameNotUtf8, ASaveBackWritesTheFileThatWasOpened) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = dir.path().toStdString();
+    const std::string path = folder + "/caf\xe9.3dz";
+    WriteFile(path, Bytes(*SmallAirfield(2)));
+    const std::vector<uint8_t> before = FileBytes(path);
+    auto m = std::make_unique<ScriptedMessageBox>();
+    ScriptedMessageBox& msgbox = *m;
+    frm_main window(nullptr, std::move(m));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.OpenAirfield(path);
+    ASSERT_TRUE(msgbox.messages.empty()) << msgbox.messages.front();
+    QTest::mouseClick(window.cmd_point_add, Qt::LeftButton);
+    ASSERT_FALSE(window.history().AtSaved());
+
+    bool asked = false;
+    ModalAnswer answer(Named("cmdiag"), [&](QWidget* w) {
+        auto* d = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(d, nullptr);
+        ModalAnswer yes(
+            [d](QWidget* q) { return qobject_cast<QMessageBox*>(q) && q->parentWidget() == d; },
+            [](QWidget* q) { qobject_cast<QMessageBox*>(q)->button(QMessageBox::Yes)->click(); });
+        QTest::keyClick(d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")), Qt::Key_Return);
+        asked = yes.answered();
+    });
+    QTest::mouseClick(window.cmd_Save, Qt::LeftButton);
+    EXPECT_TRUE(answer.answered());
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(msgbox.messages.empty()) << msgbox.messages.front();
+    EXPECT_NE(FileBytes(path), before);
+    EXPECT_EQ(FileBytes(path), Bytes(window.airfield));
+    EXPECT_TRUE(window.history().AtSaved());
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"caf\xe9.3dz"});
+    EXPECT_EQ(window.cmdiag().FileName, path);
 }
 
 }  // namespace
