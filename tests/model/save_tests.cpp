@@ -919,6 +919,27 @@ TEST_F(FileTest, OnlyARegularFileIsLoadedAndAPipeIsNotWaitedOn) {
     }
 }
 
+// A read keeps as many bytes as a load can use and tells the length of the whole file.
+TEST_F(FileTest, AReadKeepsWhatALoadCanUseAndTellsTheWholeLength) {
+    struct Case {
+        std::size_t length, kept;
+    };
+    const Case cases[] = {{0, 0}, {5, 5}, {449804, 449804}, {449805, 449804}, {1500000, 449804}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        Bytes bytes(c.length);
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<uint8_t>(i * 13 + 1);
+        Put(Path("file"), bytes);
+        FileHead head;
+        const FileError e = ReadRegularFile(Path("file"), head);
+        ASSERT_FALSE(e) << *e;
+        EXPECT_EQ(head.length, c.length);
+        ASSERT_EQ(head.bytes.size(), c.kept);
+        EXPECT_TRUE(std::equal(head.bytes.begin(), head.bytes.end(), bytes.begin()));
+    }
+}
+
 // A load reads up to the longest valid file and ignores what follows; one byte short is
 // refused.
 TEST_F(FileTest, TheLongestFileLoadsFromDiskWithOrWithoutBytesAfterIt) {
