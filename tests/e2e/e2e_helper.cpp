@@ -33,8 +33,8 @@
 #include <vector>
 
 #include "model/airfield.h"
-#include "model/edits.h"
 #include "model/airfield_file.h"
+#include "model/edits.h"
 #include "model/file3dz.h"
 #include "view/transform.h"
 #include "view/view_steps.h"
