@@ -17,6 +17,7 @@
 #include "cli/airfield_obj.h"
 #include "cli/findings.h"
 #include "model/airfield.h"
+#include "model/airfield_file.h"
 #include "model/file3dz.h"
 
 #ifndef OSTRANE_VERSION
@@ -65,10 +66,12 @@ std::string Unreadable(const char* what) {
     return text + ".";
 }
 
-// An airfield read as the editor's load reads it, with the file's bytes when asked for.
+// An airfield read as the editor's load reads it, with the file's bytes and where its sections
+// lie.
 struct Loaded {
     std::unique_ptr<Airfield> airfield = std::make_unique<Airfield>();
     RawFile raw;
+    FileLayout layout;
 };
 
 FileError Load(const std::string& arg, std::istream& in, bool wantraw, Loaded& loaded) {
@@ -77,17 +80,13 @@ FileError Load(const std::string& arg, std::istream& in, bool wantraw, Loaded& l
         if (!ReadStream(in, kMaxFileBytes, wantraw ? kCountingLimit : kMaxFileBytes, loaded.raw)) {
             return Unreadable("input");
         }
-        return ReadAirfield(loaded.raw.head, *loaded.airfield);
+    } else {
+        FileHead head;
+        if (auto e = ReadRegularFile(arg, head)) return e;
+        loaded.raw.head = std::move(head.bytes);
+        loaded.raw.length = head.length;
     }
-    if (auto e = LoadAirfieldFile(arg, *loaded.airfield)) return e;
-    if (wantraw) {
-        // The load has read the file already; its bytes are read once more for the warnings.
-        std::ifstream file(arg, std::ios::binary);
-        if (!file || !ReadStream(file, kMaxFileBytes, kCountingLimit, loaded.raw)) {
-            return Unreadable("file");
-        }
-    }
-    return std::nullopt;
+    return ReadAirfield(loaded.raw.head, *loaded.airfield, &loaded.layout);
 }
 
 FileError ReadText(const std::string& arg, std::istream& in, std::string& text) {
@@ -147,7 +146,7 @@ int Check(const std::vector<std::string>& files, std::istream& in, std::ostream&
         out << name << ": ok (" << Totals(airfield) << ")\n";
         for (const std::string& w : ContentWarnings(airfield))
             out << name << ": warning: " << w << "\n";
-        for (const std::string& w : LeftoverWarnings(FindLeftoverBytes(loaded.raw, airfield)))
+        for (const std::string& w : LeftoverWarnings(FindLeftoverBytes(loaded.raw, loaded.layout)))
             out << name << ": warning: " << w << "\n";
     }
     return status;
@@ -165,7 +164,7 @@ int ToJson(const std::string& arg, const std::string& output, std::istream& in, 
            std::ostream& err) {
     Loaded loaded;
     if (auto e = Load(arg, in, true, loaded)) return Refused(err, DisplayName(arg), *e);
-    for (const std::string& w : LeftoverWarnings(FindLeftoverBytes(loaded.raw, *loaded.airfield)))
+    for (const std::string& w : LeftoverWarnings(FindLeftoverBytes(loaded.raw, loaded.layout)))
         err << DisplayName(arg) << ": warning: " << w << ", which the JSON does not carry\n";
     return WriteResult(output, AirfieldToJson(*loaded.airfield), out, err) ? kExitOk : kExitRefused;
 }

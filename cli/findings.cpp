@@ -40,18 +40,12 @@ bool NamesPoint(const SectionRec& sec, int corner) {
     return corner >= 0 && corner < sec.numpoints;
 }
 
-LeftoverBytes FindLeftoverBytes(const RawFile& file, const Airfield& airfield) {
+LeftoverBytes FindLeftoverBytes(const RawFile& file, const FileLayout& layout) {
     LeftoverBytes found;
-    std::size_t pos = kCountBytes;
-    if (file.head.size() < pos) return found;
-    for (int s = 0; s < airfield.numsections; ++s) {
-        const SectionRec& sec = airfield.sections[s];
-        // Bytes that do not hold the airfield read (a file changed since it was read) are not
-        // walked past their end.
-        if (file.head.size() < pos + SectionBytes(sec.numpoints, sec.numelements)) return {};
+    for (int s = 0; s < layout.numsections; ++s) {
+        const std::size_t pos = layout.sections[s];
         const uint8_t* field = file.head.data() + pos;
         const auto* zero = static_cast<const uint8_t*>(std::memchr(field, 0, kNameFieldBytes));
-        if (zero == nullptr) return {};
         const uint8_t* end = field + kNameFieldBytes;
         const uint8_t* first = std::find_if(zero, end, [](uint8_t b) { return b != 0; });
         if (first != end) {
@@ -59,10 +53,9 @@ LeftoverBytes FindLeftoverBytes(const RawFile& file, const Airfield& airfield) {
                 std::count_if(first, end, [](uint8_t b) { return b != 0; }));
             found.names.push_back({s + 1, pos + static_cast<std::size_t>(first - field), count});
         }
-        pos += SectionBytes(sec.numpoints, sec.numelements);
     }
-    found.end = pos;
-    found.trailing = file.length - pos;
+    found.end = layout.end;
+    found.trailing = file.length - layout.end;
     found.endless = file.endless;
     return found;
 }

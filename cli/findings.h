@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/airfield.h"
+#include "model/file3dz.h"
 
 namespace ostrane::cli {
 
@@ -39,9 +40,8 @@ struct LeftoverBytes {
     bool endless = false;
 };
 
-// Walks the layout of a file that ReadAirfield accepted into `airfield`; finds nothing when
-// the bytes are too short for it.
-LeftoverBytes FindLeftoverBytes(const RawFile& file, const Airfield& airfield);
+// Looks through a file that ReadAirfield accepted, with the layout it found there.
+LeftoverBytes FindLeftoverBytes(const RawFile& file, const FileLayout& layout);
 
 // One line for each kind of leftover bytes, in file order.
 std::vector<std::string> LeftoverWarnings(const LeftoverBytes& leftover);

@@ -15,11 +15,13 @@ class CommonDialog {
     std::string DialogTitle;
     std::string Filter;   // "Description|*.pattern"
     int FilterIndex = 1;  // 1-based
-    // The last confirmed full path, kept from one dialog to the next and proposed by each.
+    // The last confirmed full path, kept from one dialog to the next and proposed by each: the
+    // path's bytes as the file system holds them, which need not be UTF-8.
     std::string FileName;
 
     // Show the dialog modally. True when the user confirmed a name (then in FileName), false on
-    // cancel. Open insists on an existing file; save asks before replacing one.
+    // cancel. Open insists on an existing file; save asks before replacing one. A name that
+    // cannot be written as the dialog shows it is refused there with a message.
     virtual bool ShowOpen();
     virtual bool ShowSave();
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "model/airfield.h"
-#include "model/file3dz.h"
+#include "model/airfield_file.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include <QStyle>
 #include <algorithm>
 
+#include "model/airfield_file.h"
 #include "model/edits.h"
 #include "model/file3dz.h"
 #include "model/numbers.h"
@@ -336,19 +337,23 @@ void frm_main::cmd_Load_Click() {
     dlg.DialogTitle = "Load Airfield";
     dlg.Filter = kFilter;
     dlg.FilterIndex = 1;
+    dlg.FileName = AirfieldFile();
     if (!modal_.Run([&] { return dlg.ShowOpen(); }) || dlg.FileName.empty()) return;
     OpenAirfield(dlg.FileName);
 }
 
 void frm_main::OpenAirfield(const std::string& path) {
     const std::string chosen = path;  // path may be the dialog's own FileName
-    cmdiag_->FileName = chosen;
     if (FileError error = LoadAirfieldFile(chosen, airfield)) {
-        load_refused_ = true;  // Save then asks where to, rather than write the old file
+        // A refused file is never proposed, so that no save replaces it unasked; Save then
+        // asks where to, rather than write the old file.
+        load_refused_ = true;
+        cmdiag_->FileName = AirfieldFile();
         modal_.Run([&] { msgbox_->Show("Could not load \"" + chosen + "\".\n\n" + *error); });
         return;
     }
     ++airfield_version_;
+    cmdiag_->FileName = chosen;
     EndDrag();
     history_.Clear();
     ShowFile(chosen);
@@ -391,6 +396,7 @@ bool frm_main::SaveAs() {
     dlg.DialogTitle = "Save Airfield";
     dlg.Filter = kFilter;
     dlg.FilterIndex = 1;
+    dlg.FileName = AirfieldFile();
     if (!modal_.Run([&] { return dlg.ShowSave(); }) || dlg.FileName.empty()) return false;
     return WriteAirfield(dlg.FileName);
 }
@@ -407,9 +413,11 @@ bool frm_main::SaveInPlace() {
 bool frm_main::WriteAirfield(const std::string& path) {
     const std::string chosen = path;  // path may be the dialog's own FileName or file_
     if (FileError error = SaveAirfieldFile(chosen, airfield)) {
+        cmdiag_->FileName = AirfieldFile();
         modal_.Run([&] { msgbox_->Show("Could not save \"" + chosen + "\".\n\n" + *error); });
         return false;
     }
+    cmdiag_->FileName = chosen;
     history_.MarkSaved();
     ShowFile(chosen);
     return true;

@@ -107,8 +107,11 @@ class frm_main : public QMainWindow, private PlanViewControls {
     const EditHistory& history() const { return history_; }
 
     // Loads the named file (its path's bytes) exactly as a choice confirmed in the open dialog
-    // does; the dialog then proposes it. The command line comes in here.
+    // does; the dialogs then propose it. The command line comes in here.
     void OpenAirfield(const std::string& path);
+    // The file last loaded or saved, which the dialogs propose; empty before the first. A file
+    // that was refused or could not be written is never it.
+    std::string AirfieldFile() const { return file_.value_or(std::string()); }
 
     // The commands of the menus, the buttons and the keys.
     const MainCommands& commands() const { return *commands_; }

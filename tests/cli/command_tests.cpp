@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "model/file3dz.h"
+#include "model/airfield_file.h"
 #include "tests/cli/run_program.h"
 #include "tests/support/airfield_testing.h"
 

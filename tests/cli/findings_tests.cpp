@@ -1,4 +1,5 @@
-// The layout walk behind check's and to-json's warnings, on bytes it cannot trust.
+// The leftover bytes behind check's and to-json's warnings, found at the places the reader's
+// layout check reports.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,54 +13,42 @@ namespace {
 
 using test::FileBytes;
 
-// The walk is given the bytes of a second read, which may no longer be the file the reader
-// accepted: it must find nothing rather than read past their end.
-TEST(LeftoverBytes, BytesShorterThanTheAirfieldReadAreNotWalkedPast) {
+// Three sections, the second and third with bytes after their names' ending zeros: each is
+// found at its own section's offset (4, 288 and 552), and the trailing bytes after the last.
+TEST(LeftoverBytes, NameBytesAfterTheZeroAndBytesAfterTheLastSection) {
     const auto bytes = FileBytes()
-                           .Long(2)
-                           .Name("a", 7)
+                           .Long(3)
+                           .Name("a")
                            .Long(1)
                            .Point(0, 0, 0, 0, 0)
                            .Long(0)
-                           .Name("b")
+                           .Name("bc", 7)
                            .Long(0)
                            .Long(0)
+                           .Raw({0})
+                           .Fill(255, 1)
+                           .Long(0)
+                           .Long(1)
+                           .Element(0, 0, 0)
                            .Fill(3, 9)
                            .bytes();
     auto airfield = std::make_unique<Airfield>();
-    ASSERT_FALSE(ReadAirfield(bytes, *airfield));
+    FileLayout layout;
+    ASSERT_FALSE(ReadAirfield(bytes, *airfield, &layout));
 
-    cli::RawFile whole{bytes, bytes.size(), false};
-    const cli::LeftoverBytes found = cli::FindLeftoverBytes(whole, *airfield);
-    ASSERT_EQ(found.names.size(), 1u);
-    EXPECT_EQ(found.names[0].section, 1);
-    EXPECT_EQ(found.names[0].from, 6u);
-    EXPECT_EQ(found.names[0].count, 254u);
-    EXPECT_EQ(found.end, bytes.size() - 3);
-    EXPECT_EQ(found.trailing, 3u);
-
-    for (std::size_t cut : {std::size_t{0}, std::size_t{3}, std::size_t{100}, bytes.size() - 4}) {
-        SCOPED_TRACE(cut);
-        cli::RawFile shorter{std::vector<uint8_t>(bytes.begin(), bytes.begin() + cut), cut, false};
-        const cli::LeftoverBytes none = cli::FindLeftoverBytes(shorter, *airfield);
-        EXPECT_TRUE(none.names.empty());
-        EXPECT_EQ(none.trailing, 0u);
-    }
-    // Bytes of the right length whose first name field lost its zero.
-    const auto nozero = FileBytes()
-                            .Long(2)
-                            .Fill(256, 'x')
-                            .Long(1)
-                            .Point(0, 0, 0, 0, 0)
-                            .Long(0)
-                            .Name("b")
-                            .Long(0)
-                            .Long(0)
-                            .Fill(3, 9)
-                            .bytes();
-    ASSERT_EQ(nozero.size(), bytes.size());
-    cli::RawFile changed{nozero, nozero.size(), false};
-    EXPECT_TRUE(cli::FindLeftoverBytes(changed, *airfield).names.empty());
+    cli::RawFile whole{bytes, bytes.size() + 10, false};
+    const cli::LeftoverBytes found = cli::FindLeftoverBytes(whole, layout);
+    ASSERT_EQ(found.names.size(), 2u);
+    EXPECT_EQ(found.names[0].section, 2);
+    EXPECT_EQ(found.names[0].from, 288u + 3);
+    EXPECT_EQ(found.names[0].count, 253u);
+    EXPECT_EQ(found.names[1].section, 3);
+    EXPECT_EQ(found.names[1].from, 552u + 1);
+    EXPECT_EQ(found.names[1].count, 255u);
+    EXPECT_EQ(found.end, 552u + 270);
+    EXPECT_EQ(found.trailing, 13u);  // 3 read and 10 more counted
+    EXPECT_EQ(cli::LeftoverWarnings(found).back(),
+              "13 bytes after the last section (from byte 822)");
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "cli/airfield_diff.h"
 #include "cli/airfield_json.h"
 #include "cli/float_text.h"
+#include "model/airfield_file.h"
 #include "model/file3dz.h"
 #include "model/text1252.h"
 #include "tests/cli/run_program.h"

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "model/airfield.h"
+#include "model/airfield_file.h"
 #include "model/edits.h"
 #include "model/file3dz.h"
 #include "view/transform.h"

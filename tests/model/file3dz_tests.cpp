@@ -10,6 +10,7 @@
 #include <new>
 
 #include "model/file3dz.h"
+#include "model/file3dz_bytes.h"
 #include "tests/support/airfield_testing.h"
 
 namespace ostrane {
@@ -116,6 +117,52 @@ TEST(Layout, SectionLengthsAndTheLongestFile) {
     for (const Case& c : cases)
         EXPECT_EQ(SectionBytes(c.np, c.ne), c.bytes) << c.np << " points, " << c.ne << " elements";
     EXPECT_EQ(kMaxFileBytes, 449804u);
+}
+
+// The check reports where each section starts and where the last one ends, bytes after it
+// left out; a refused file reports nothing.
+TEST(Layout, TheCheckReportsEachSectionsOffsetAndTheEnd) {
+    const Bytes file = FileBytes()
+                           .Long(3)
+                           .Name("a")
+                           .Long(2)
+                           .Point(1, 2, 3, 4, 5)
+                           .Point(1, 2, 3, 4, 5)
+                           .Long(1)
+                           .Element(0, 1, 0)
+                           .Name("b")
+                           .Long(0)
+                           .Long(0)
+                           .Name("c")
+                           .Long(0)
+                           .Long(2)
+                           .Element(0, 0, 0)
+                           .Element(0, 0, 0)
+                           .Fill(5, 0xAA)
+                           .bytes();
+    FileLayout layout;
+    layout.end = 99;
+    ASSERT_FALSE(CheckLayout(file, &layout));
+    EXPECT_EQ(layout.numsections, 3);
+    // 4 + (264 + 40 + 6), then + 264, then + (264 + 12).
+    EXPECT_EQ(layout.sections[0], 4u);
+    EXPECT_EQ(layout.sections[1], 314u);
+    EXPECT_EQ(layout.sections[2], 578u);
+    EXPECT_EQ(layout.end, 854u);
+    EXPECT_EQ(file.size(), 859u);
+
+    auto airfield = std::make_unique<Airfield>();
+    FileLayout read;
+    ASSERT_FALSE(ReadAirfield(file, *airfield, &read));
+    EXPECT_EQ(read.end, 854u);
+    EXPECT_EQ(read.sections[2], 578u);
+
+    FileLayout refused;
+    refused.end = 7;
+    const Bytes cut(file.begin(), file.begin() + 600);
+    EXPECT_TRUE(CheckLayout(cut, &refused));
+    EXPECT_EQ(refused.end, 7u);
+    EXPECT_EQ(refused.numsections, 0);
 }
 
 // Point k of the generated full section, distinct in every field.

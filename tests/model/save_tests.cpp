@@ -7,11 +7,13 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +27,7 @@
 #include <iterator>
 #include <memory>
 
+#include "model/airfield_file.h"
 #include "model/file3dz.h"
 #include "tests/support/airfield_testing.h"
 
@@ -114,9 +117,11 @@ void GiveToUser(const std::string& path) {
 
 // What `work` returned in a forked child, or why the child gave nothing: "killed by signal
 // 14" when it was still waiting after the alarm. With `asuser`, a child of a test run as root
-// first becomes the unprivileged user kUser, so that the permission checks a user meets apply
-// to it, as they do when the tests run as that user; otherwise it keeps the tests' own user.
-std::string InChild(const std::function<std::string()>& work, bool asuser) {
+// first becomes the unprivileged user kUser (with the supplementary `groups`), so that the
+// permission checks a user meets apply to it, as they do when the tests run as that user; otherwise
+// it keeps the tests' own user.
+std::string InChild(const std::function<std::string()>& work, bool asuser,
+                    const std::vector<gid_t>& groups = {}) {
     int fds[2];
     if (::pipe(fds) != 0) return "no pipe";
     const pid_t pid = ::fork();
@@ -126,7 +131,8 @@ std::string InChild(const std::function<std::string()>& work, bool asuser) {
         ::alarm(10);
         std::string text;
         if (asuser && ::geteuid() == 0 &&
-            (::setgroups(0, nullptr) != 0 || ::setgid(kUser) != 0 || ::setuid(kUser) != 0)) {
+            (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(kUser) != 0 ||
+             ::setuid(kUser) != 0)) {
             text = "cannot become the unprivileged user";
         } else {
             text = work();
@@ -347,7 +353,8 @@ long WriteAndLook(int fd, const void* data, std::size_t size) {
 }
 
 // The temporary file is unnamed while it is written where the file system allows; the named
-// one that serves otherwise has a short name, so that the longest names can be saved.
+// one that serves otherwise has a short name that names the saving process, so that the
+// longest names can be saved.
 TEST_P(SaveTest, TheNewBytesGoToAnUnnamedFileOrOneWithAShortName) {
     const std::string longest = std::string(251, 'n') + ".3dz";  // 255 bytes, the most allowed
     g_watched = dir_;
@@ -366,8 +373,9 @@ TEST_P(SaveTest, TheNewBytesGoToAnUnnamedFileOrOneWithAShortName) {
                 EXPECT_EQ(g_seen, before) << "the folder showed a temporary file";
             } else {
                 ASSERT_EQ(extra.size(), 1u);
-                EXPECT_EQ(extra[0].size(), 15u) << extra[0];
-                EXPECT_EQ(extra[0].rfind(".ostrane-", 0), 0u) << extra[0];
+                const std::string own = ".ostrane-" + std::to_string(::getpid()) + "-";
+                EXPECT_EQ(extra[0].size(), own.size() + 6) << extra[0];
+                EXPECT_EQ(extra[0].rfind(own, 0), 0u) << extra[0];
             }
         }
         EXPECT_EQ(Get(Path(name)), Written(*SmallAirfield()));
@@ -401,7 +409,14 @@ TEST_P(SaveTest, ASaveKilledHalfWayLeavesTheOldFileAndNoTemporaryFile) {
     } else {
         ASSERT_EQ(left.size(), 1u);
         EXPECT_EQ(Get(Path(left[0])).size(), 100u);
+        EXPECT_EQ(left[0].rfind(".ostrane-", 0), 0u) << left[0];
+        EXPECT_NE(left[0].rfind(".ostrane-" + std::to_string(::getpid()) + "-", 0), 0u)
+            << "named for the child that saved, not for the test";
     }
+    // The next save into the folder removes what the killed one left, its process being gone.
+    ASSERT_FALSE(Save(Path("other.3dz"), *SmallAirfield()));
+    EXPECT_EQ(Entries(dir_), (std::vector<std::string>{"field.3dz", "other.3dz"}));
+    EXPECT_EQ(Get(path), OldBytes());
 }
 
 // Failures that the system gives whoever runs the tests, root included.
@@ -528,6 +543,297 @@ TEST_P(SaveTest, ANameTheFormatCannotHoldWritesNothing) {
     EXPECT_EQ(Entries(dir_), std::vector<std::string>{"field.3dz"});
 }
 
+// ---- What a file carries besides its bytes
+
+// An access control list as the system stores it (system.posix_acl_access): a version, then
+// entries of tag, permissions and id, sorted by tag. Here: the owner rw-, user 1234 r--, the
+// group r--, the mask r--, others ---, which shows as the mode 0640.
+Bytes AccessList() {
+    Bytes acl = {2, 0, 0, 0};
+    auto entry = [&](uint16_t tag, uint16_t perm, uint32_t id) {
+        for (int k = 0; k < 2; ++k)
+            acl.push_back(static_cast<uint8_t>(tag >> (8 * k)));
+        for (int k = 0; k < 2; ++k)
+            acl.push_back(static_cast<uint8_t>(perm >> (8 * k)));
+        for (int k = 0; k < 4; ++k)
+            acl.push_back(static_cast<uint8_t>(id >> (8 * k)));
+    };
+    entry(0x01, 6, 0xFFFFFFFF);  // the owner
+    entry(0x02, 4, 1234);        // user 1234
+    entry(0x04, 4, 0xFFFFFFFF);  // the group
+    entry(0x10, 4, 0xFFFFFFFF);  // the mask
+    entry(0x20, 0, 0xFFFFFFFF);  // others
+    return acl;
+}
+
+// An attribute's value, or "none" with the reason.
+std::string Attribute(const std::string& path, const char* name) {
+    char value[256];
+    const ssize_t n = ::lgetxattr(path.c_str(), name, value, sizeof value);
+    if (n < 0) return std::string("none: ") + std::strerror(errno);
+    return std::string(value, static_cast<std::size_t>(n));
+}
+
+struct stat StatOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st;
+}
+
+// The replaced file keeps its extended attributes and its access list, and, saved by root,
+// its owner and group.
+TEST_P(SaveTest, TheReplacedFileKeepsItsOwnerAttributesAndAccessList) {
+    const std::string path = Path("field.3dz");
+    Put(path, OldBytes());
+    const Bytes acl = AccessList();
+    if (::setxattr(path.c_str(), "user.origin", "survey 7", 8, 0) != 0 ||
+        ::setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0) {
+        GTEST_SKIP() << "no extended attributes or access lists here: " << std::strerror(errno);
+    }
+    GiveToUser(path);
+    const struct stat before = StatOf(path);
+    ASSERT_EQ(before.st_mode & 07777, 0640u);
+
+    const FileError e = Save(path, *SmallAirfield());
+    ASSERT_FALSE(e) << *e;
+    EXPECT_EQ(Get(path), Written(*SmallAirfield()));
+    const struct stat after = StatOf(path);
+    EXPECT_NE(after.st_ino, before.st_ino) << "a new file took the old one's place";
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(Attribute(path, "user.origin"), "survey 7");
+    EXPECT_EQ(Attribute(path, "system.posix_acl_access"), std::string(acl.begin(), acl.end()));
+    EXPECT_EQ(Entries(dir_), std::vector<std::string>{"field.3dz"});
+}
+
+// Set-ID bits stay only with the owner or group they were set for: a user who saves another's
+// file becomes its owner, and the file then runs as no one it was not meant to run as.
+TEST_P(SaveTest, SetIdBitsStayOnlyWhereTheOwnerOrGroupStays) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to make files of other owners";
+    constexpr gid_t kShared = 100;  // a group the unprivileged user is given
+    ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);
+    struct Case {
+        const char* what;
+        uid_t uid;
+        gid_t gid;
+        mode_t mode;
+        bool asuser;
+        uid_t saved_uid;
+        gid_t saved_gid;
+        mode_t saved_mode;
+    };
+    const Case cases[] = {
+        {"root keeps a user's owner, group and bits", kUser, kUser, 06755, false, kUser, kUser,
+         06755},
+        {"a user saving root's file becomes its owner", 0, 0, 06777, true, kUser, kUser, 0777},
+        {"a user keeps a group of its own", 0, kShared, 06776, true, kUser, kShared, 02776},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = Path("field" + std::to_string(n++) + ".3dz");
+        Put(path, OldBytes());
+        ASSERT_EQ(::chown(path.c_str(), c.uid, c.gid), 0);
+        ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+        const std::string said =
+            InChild([&] { return Said(Save(path, *SmallAirfield())); }, c.asuser, {kShared});
+        ASSERT_EQ(said, "saved");
+        const struct stat st = StatOf(path);
+        EXPECT_EQ(st.st_uid, c.saved_uid);
+        EXPECT_EQ(st.st_gid, c.saved_gid);
+        EXPECT_EQ(st.st_mode & 07777, c.saved_mode) << std::oct << (st.st_mode & 07777);
+        EXPECT_EQ(Get(path), Written(*SmallAirfield()));
+    }
+}
+
+// A file with a second name keeps being one file: both names show the new bytes, and nothing
+// is left beside them.
+TEST_P(SaveTest, AFileWithSeveralLinksIsOverwrittenInPlace) {
+    const std::string a = Path("a.3dz"), b = Path("b.3dz");
+    Put(a, OldBytes());
+    ASSERT_EQ(::link(a.c_str(), b.c_str()), 0);
+    ASSERT_EQ(::chmod(a.c_str(), 0604), 0);
+    const struct stat before = StatOf(a);
+    auto airfield = SmallAirfield();
+    for (const std::string& through : {a, b}) {
+        SCOPED_TRACE(through);
+        airfield->sections[0].points[0].x += 1;
+        const FileError e = Save(through, *airfield);
+        ASSERT_FALSE(e) << *e;
+        EXPECT_EQ(Get(a), Written(*airfield));
+        EXPECT_EQ(Get(b), Written(*airfield));
+        const struct stat after = StatOf(a);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_nlink, 2u);
+        EXPECT_EQ(after.st_mode & 07777, 0604u);
+        EXPECT_EQ(Entries(dir_), (std::vector<std::string>{"a.3dz", "b.3dz"}));
+    }
+}
+
+// Whether a descriptor is the linked file itself rather than the copy beside it.
+bool IsTheLinkedFile(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && st.st_nlink >= 2;
+}
+long DieInTheLinkedFile(int fd, const void* data, std::size_t size) {
+    if (IsTheLinkedFile(fd) && ::lseek(fd, 0, SEEK_CUR) >= 100) ::raise(SIGKILL);
+    return ::write(fd, data, std::min<std::size_t>(size, 100));
+}
+long DieInTheCopy(int fd, const void* data, std::size_t size) {
+    if (!IsTheLinkedFile(fd) && ::lseek(fd, 0, SEEK_CUR) >= 100) ::raise(SIGKILL);
+    return ::write(fd, data, std::min<std::size_t>(size, 100));
+}
+bool g_failed_once = false;
+long FailOnceInTheLinkedFile(int fd, const void* data, std::size_t size) {
+    if (!g_failed_once && IsTheLinkedFile(fd) && ::lseek(fd, 0, SEEK_CUR) >= 100) {
+        g_failed_once = true;
+        errno = ENOSPC;
+        return -1;
+    }
+    return ::write(fd, data, std::min<std::size_t>(size, 100));
+}
+
+// Cut short while the linked file is overwritten, a save leaves the complete copy of the old
+// bytes beside it; cut short while the copy is made, the old file untouched. A failed write
+// puts the old bytes back. In every case the two names stay one file.
+TEST_P(SaveTest, ASaveOfALinkedFileCutShortLeavesTheOldBytesOrTheirCopy) {
+    const std::string a = Path("a.3dz"), b = Path("b.3dz");
+    auto reset = [&] {
+        fs::remove(a);
+        fs::remove(b);
+        Put(a, OldBytes());
+        ASSERT_EQ(::link(a.c_str(), b.c_str()), 0);
+    };
+    auto others = [&] {
+        std::vector<std::string> left = Entries(dir_);
+        std::erase(left, "a.3dz");
+        std::erase(left, "b.3dz");
+        return left;
+    };
+
+    reset();
+    EXPECT_EQ(
+        InChild([&] { return Said(Save(a, *SmallAirfield(), {.write = DieInTheLinkedFile})); },
+                false),
+        "killed by signal 9");
+    EXPECT_EQ(StatOf(a).st_ino, StatOf(b).st_ino);
+    std::vector<std::string> left = others();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].rfind("a.3dz.ostrane-copy-", 0), 0u) << left[0];
+    EXPECT_EQ(left[0].size(), std::string("a.3dz.ostrane-copy-").size() + 6);
+    EXPECT_EQ(Get(Path(left[0])), OldBytes());
+    const Bytes half = Get(a);
+    ASSERT_GE(half.size(), 100u);
+    EXPECT_TRUE(std::equal(half.begin(), half.begin() + 100, Written(*SmallAirfield()).begin()));
+    fs::remove(Path(left[0]));
+
+    reset();
+    EXPECT_EQ(
+        InChild([&] { return Said(Save(a, *SmallAirfield(), {.write = DieInTheCopy})); }, false),
+        "killed by signal 9");
+    EXPECT_EQ(Get(a), OldBytes());
+    EXPECT_EQ(StatOf(a).st_ino, StatOf(b).st_ino);
+    left = others();
+    if (GetParam() == Temporary::Unnamed) {
+        EXPECT_EQ(left, std::vector<std::string>{});
+    } else {
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_EQ(left[0].rfind(".ostrane-", 0), 0u) << left[0];
+    }
+
+    reset();
+    g_failed_once = false;
+    const FileError e = Save(a, *SmallAirfield(), {.write = FailOnceInTheLinkedFile});
+    EXPECT_TRUE(g_failed_once);
+    EXPECT_EQ(Said(e), "Writing the file failed: No space left on device.");
+    EXPECT_EQ(Get(b), OldBytes());
+    EXPECT_EQ(StatOf(a).st_ino, StatOf(b).st_ino);
+    EXPECT_EQ(others(), std::vector<std::string>{});
+}
+
+// ---- What saves cut short leave behind
+
+// A process that has ended, its number not yet given to another.
+pid_t GoneProcess() {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return pid;
+}
+
+// A save removes, in its own folder, only regular files of the temporary files' pattern whose
+// process is gone and whose lock is free, and made by its own user.
+TEST_F(FileTest, ASaveRemovesOnlyTheTemporariesOfSavesWhoseProcessIsGone) {
+    const std::string gone = std::to_string(GoneProcess());
+    const std::string alive = std::to_string(::getppid());
+    const std::string removed = ".ostrane-" + gone + "-Ab3dE9";
+    std::vector<std::string> kept = {
+        ".ostrane-" + alive + "-Ab3dE9",  // the process runs
+        ".ostrane-" + gone + "-Ab3dE",    // five random characters, not six
+        ".ostrane-" + gone + "-Ab3dE90",  // seven
+        ".ostrane-" + gone + "-Ab3d.9",   // not a letter or digit
+        ".ostrane-0" + gone + "-Ab3dE9",  // no process number starts with 0
+        ".ostrane--Ab3dE9",               // no process number
+        "ostrane-" + gone + "-Ab3dE9",    // not hidden
+        ".ostrane-" + gone + "-Ab3dE9~",  // something after the pattern
+        "field.3dz.ostrane-copy-Ab3dE9",  // a copy of a linked file's old bytes
+        ".ostrane-" + gone + "-Linked",   // a second name of it
+        ".ostrane-" + gone + "-Folder",   // a folder
+        ".ostrane-" + gone + "-SymLnk",   // a link
+        ".ostrane-" + gone + "-Locked",   // another machine's save holds its lock
+    };
+    for (const std::string& name : kept) {
+        if (name.ends_with("Folder")) {
+            ASSERT_TRUE(fs::create_directory(Path(name)));
+        } else if (name.ends_with("SymLnk")) {
+            fs::create_symlink(Path("field.3dz"), Path(name));
+        } else if (!name.ends_with("Linked")) {
+            Put(Path(name), OldBytes());
+        }
+    }
+    ASSERT_EQ(::link(Path(kept[0]).c_str(), Path(kept[9]).c_str()), 0);
+    Put(Path(removed), OldBytes());
+    if (::geteuid() == 0) {
+        kept.push_back(".ostrane-" + gone + "-Others");  // another user's
+        Put(Path(kept.back()), OldBytes());
+        ASSERT_EQ(::chown(Path(kept.back()).c_str(), kUser, kUser), 0);
+    }
+
+    // A child holds the lock of one while the save runs, as a save elsewhere would.
+    int ready[2], done[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        ::close(done[1]);
+        const int fd = ::open(Path(kept[12]).c_str(), O_RDONLY);
+        const char ok = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+        ::write(ready[1], &ok, 1);
+        char c;
+        ::read(done[0], &c, 1);
+        ::_exit(0);
+    }
+    char ok = 0;
+    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+    ASSERT_EQ(ok, 'y');
+
+    const FileError e = SaveAirfieldFile(Path("field.3dz"), *SmallAirfield());
+    ::close(done[1]);
+    int status = 0;
+    ::waitpid(holder, &status, 0);
+    for (int fd : {ready[0], ready[1], done[0]})
+        ::close(fd);
+    ASSERT_FALSE(e) << *e;
+
+    std::vector<std::string> expected = kept;
+    expected.push_back("field.3dz");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Entries(dir_), expected);
+    EXPECT_FALSE(fs::exists(Path(removed)));
+}
+
 int g_unnamed_error = 0;
 int UnnamedFails(const char*) {
     errno = g_unnamed_error;
@@ -610,6 +916,27 @@ TEST_F(FileTest, OnlyARegularFileIsLoadedAndAPipeIsNotWaitedOn) {
             },
             false);
         EXPECT_EQ(said, message);
+    }
+}
+
+// A read keeps as many bytes as a load can use and tells the length of the whole file.
+TEST_F(FileTest, AReadKeepsWhatALoadCanUseAndTellsTheWholeLength) {
+    struct Case {
+        std::size_t length, kept;
+    };
+    const Case cases[] = {{0, 0}, {5, 5}, {449804, 449804}, {449805, 449804}, {1500000, 449804}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        Bytes bytes(c.length);
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<uint8_t>(i * 13 + 1);
+        Put(Path("file"), bytes);
+        FileHead head;
+        const FileError e = ReadRegularFile(Path("file"), head);
+        ASSERT_FALSE(e) << *e;
+        EXPECT_EQ(head.length, c.length);
+        ASSERT_EQ(head.bytes.size(), c.kept);
+        EXPECT_TRUE(std::equal(head.bytes.begin(), head.bytes.end(), bytes.begin()));
     }
 }
 

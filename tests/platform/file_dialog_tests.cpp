@@ -1,6 +1,10 @@
 // The file dialog cmdiag, answered from inside its own event loop as a person would answer it.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
@@ -10,6 +14,8 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -256,6 +262,151 @@ TEST_F(FileDialog, TheFilterIndexPicksTheSelectedType) {
     EXPECT_TRUE(answer.answered());
     EXPECT_EQ(seen.filters, QStringList({"Airfield 3DZ (*.3dz)", "Every file (*.* *)"}));
     EXPECT_EQ(seen.selected_filter, "Every file (*.* *)");
+}
+
+// ---- Names that are not UTF-8
+
+// Makes a file by its path's bytes, which a QString could not carry.
+void MakeFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0) << path;
+    ASSERT_EQ(::write(fd, "\0\0\0\0", 4), 4);
+    ::close(fd);
+}
+
+// Presses Enter in the dialog's name box, as a user confirms the name it shows.
+void PressEnter(QFileDialog* d) {
+    auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    QTest::keyClick(name, Qt::Key_Return);
+}
+
+void TypeAndEnter(QFileDialog* d, const QString& text) {
+    auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setText(text);
+    QTest::keyClick(name, Qt::Key_Return);
+}
+
+class OddNames : public FileDialog {
+  protected:
+    void SetUp() override {
+        FileDialog::SetUp();
+        folder = dir.path().toStdString();
+        cafe = folder + "/caf\xe9.3dz";  // Latin-1, as an older system wrote it
+        MakeFile(cafe);
+        odd_folder = folder + "/d\xff";
+        ASSERT_EQ(::mkdir(odd_folder.c_str(), 0755), 0);
+        MakeFile(odd_folder + "/x.3dz");
+    }
+    // What the folder holds, as bytes.
+    static std::vector<std::string> Entries(const std::string& dir) {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::string folder, cafe, odd_folder;
+};
+
+// The proposal confirmed unchanged is the proposed file itself, by its bytes, in a folder of
+// an ordinary name or of one that is not UTF-8 either; a save asks before replacing it, as for
+// any file. A name typed in such a folder is saved there.
+TEST_F(OddNames, TheProposalConfirmedIsTheProposedFileByItsBytes) {
+    struct Case {
+        const char* what;
+        std::string proposed;
+        QString typed;  // empty: Enter on the proposal
+        std::string confirmed;
+        bool asks;
+        QString box;  // what the name box showed first
+    };
+    const Case cases[] = {
+        {"a file whose name is not UTF-8", cafe, {}, cafe, true, QStringLiteral("caf\uFFFD.3dz")},
+        {"a file in a folder whose name is not UTF-8",
+         odd_folder + "/x.3dz",
+         {},
+         odd_folder + "/x.3dz",
+         true,
+         QStringLiteral("d\uFFFD/x.3dz")},
+        {"a new name in that folder", odd_folder + "/x.3dz", QStringLiteral("d\uFFFD/new.3dz"),
+         odd_folder + "/new.3dz", false, QStringLiteral("d\uFFFD/x.3dz")},
+    };
+    for (const Case& c : cases) {
+        for (bool save : {true, false}) {
+            if (!save && !c.typed.isEmpty()) continue;
+            SCOPED_TRACE(std::string(c.what) + (save ? ", save" : ", open"));
+            cmdiag.FileName = c.proposed;
+            bool asked = false;
+            QString box;
+            ModalAnswer answer(Named("cmdiag"), [&](QWidget* w) {
+                QFileDialog* d = AsFileDialog(w);
+                box = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+                ModalAnswer yes(QuestionFrom(d), [](QWidget* q) {
+                    qobject_cast<QMessageBox*>(q)->button(QMessageBox::Yes)->click();
+                });
+                if (c.typed.isEmpty()) {
+                    PressEnter(d);
+                } else {
+                    TypeAndEnter(d, c.typed);
+                }
+                asked = yes.answered();
+                if (d->isVisible()) d->reject();
+            });
+            EXPECT_TRUE(save ? cmdiag.ShowSave() : cmdiag.ShowOpen());
+            EXPECT_TRUE(answer.answered());
+            EXPECT_EQ(cmdiag.FileName, c.confirmed);
+            EXPECT_EQ(asked, save && c.asks);
+            EXPECT_EQ(box.toStdString(), c.box.toStdString());
+        }
+    }
+    EXPECT_EQ(Entries(folder), (std::vector<std::string>{"caf\xe9.3dz", "d\xff", "field.3dz"}));
+}
+
+// A file chosen from the list is found by the name it shows, when exactly one file shows so.
+TEST_F(OddNames, AFileChosenByTheNameItShowsIsThatFile) {
+    const QString shown = dir.path() + QStringLiteral("/caf\uFFFD.3dz");
+    ModalAnswer answer(Named("cmdiag"), [&](QWidget* w) { Confirm(AsFileDialog(w), shown); });
+    EXPECT_TRUE(cmdiag.ShowOpen());
+    EXPECT_TRUE(answer.answered());
+    EXPECT_EQ(cmdiag.FileName, cafe);
+}
+
+// A name typed or chosen with the sign of bytes not shown, that names no file or more than
+// one, is refused with a message: it is never written as some other name. The dialog stays
+// open for another name.
+TEST_F(OddNames, ANameThatCannotBeWrittenAsShownIsRefused) {
+    MakeFile(folder + "/two\xe8.3dz");
+    MakeFile(folder + "/two\xe9.3dz");  // both show as "two\uFFFD.3dz"
+    const auto before = Entries(folder);
+    for (const QString& typed :
+         {QStringLiteral("caf\uFFFD2.3dz"), QStringLiteral("two\uFFFD.3dz")}) {
+        for (bool save : {true, false}) {
+            SCOPED_TRACE(typed.toStdString() + (save ? ", save" : ", open"));
+            cmdiag.FileName = cafe;
+            QString warning;
+            bool still_open = false;
+            ModalAnswer answer(Named("cmdiag"), [&](QWidget* w) {
+                QFileDialog* d = AsFileDialog(w);
+                ModalAnswer told(QuestionFrom(d), [&](QWidget* q) {
+                    warning = qobject_cast<QMessageBox*>(q)->text();
+                    qobject_cast<QDialog*>(q)->accept();
+                });
+                TypeAndEnter(d, typed);
+                still_open = told.answered() && d->isVisible();
+                d->reject();
+            });
+            EXPECT_FALSE(save ? cmdiag.ShowSave() : cmdiag.ShowOpen());
+            EXPECT_TRUE(answer.answered());
+            EXPECT_TRUE(still_open);
+            EXPECT_TRUE(warning.contains(QStringLiteral("cannot be used as it is shown")))
+                << warning.toStdString();
+            EXPECT_EQ(cmdiag.FileName, cafe);
+        }
+    }
+    EXPECT_EQ(Entries(folder), before);
 }
 
 }  // namespace

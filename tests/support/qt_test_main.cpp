@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QStandardPaths>
 
 #include "platform/app_setup.h"
 #include "tests/support/ordinary_screen.h"
@@ -10,6 +11,8 @@
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     ostrane::test::UseOrdinaryScreen();
+    // Qt's file dialog remembers its folders in the user's settings: the tests keep theirs apart.
+    QStandardPaths::setTestModeEnabled(true);
     ostrane::PrepareApplication();
     QApplication app(argc, argv);
     ostrane::SetUpApplication(app);

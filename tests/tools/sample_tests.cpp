@@ -7,7 +7,7 @@
 #include <set>
 
 #include "model/airfield.h"
-#include "model/file3dz.h"
+#include "model/airfield_file.h"
 
 namespace {
 

@@ -152,7 +152,8 @@ TEST_F(DesktopTest, OpeningByNameIsTheOpenDialogsConfirmedChoice) {
 
         EXPECT_EQ(other_msgbox.messages.size(), path == Path("second.3dz") ? 0u : 1u);
         EXPECT_TRUE(SeenIn(*window, *msgbox) == SeenIn(other, other_msgbox));
-        EXPECT_EQ(window->cmdiag().FileName, path);
+        // A refused file is not proposed; the first, loaded, one still is.
+        EXPECT_EQ(window->cmdiag().FileName, path == Path("second.3dz") ? path : first);
         msgbox->messages.clear();
     }
 }

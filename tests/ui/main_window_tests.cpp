@@ -1,13 +1,16 @@
 // The main window: start-up, load and save, the plan view with its lists, and navigation.
 #include <QAbstractButton>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QScrollArea>
 #include <QStyle>
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include "model/numbers.h"
 #include "tests/ui/ui_fixture.h"
@@ -585,9 +588,9 @@ TEST_F(MainWindowTest, RefusedOrMissingFilesChangeNothing) {
         EXPECT_EQ(window->hscr_currsec->maximum(), 3);
     }
 
-    dialog->answers.push_back(std::nullopt);  // cancel, though it proposes the last path
+    dialog->answers.push_back(std::nullopt);  // cancel, though it proposes the last good path
     QTest::mouseClick(window->cmd_Load, Qt::LeftButton);
-    EXPECT_EQ(dialog->shown.back().proposed, Path("missing.3dz"));
+    EXPECT_EQ(dialog->shown.back().proposed, good);
     EXPECT_EQ(Bytes(model()), before);
     EXPECT_EQ(st().currsec, 1);
 }
@@ -627,6 +630,91 @@ TEST_F(MainWindowTest, FailedSavesReportAndKeepTheOldFile) {
     ASSERT_EQ(msgbox->messages.size(), 2u);
     EXPECT_NE(msgbox->messages[1].find("section 2"), std::string::npos) << msgbox->messages[1];
     EXPECT_EQ(FileBytes(path), old);
+}
+
+// The dialogs propose the last file loaded or saved, never one that was refused or could not
+// be written: Enter in the save dialog after a refused load must not turn the damaged file
+// into an empty airfield.
+TEST_F(MainWindowTest, ARefusedFileIsNeverProposedSoNoSaveReplacesIt) {
+    std::vector<uint8_t> broken = Bytes(*SmallAirfield(3, 9));  // 1,390 bytes
+    broken.resize(1000);
+    WriteFile(Path("broken.3dz"), broken);
+
+    window->OpenAirfield(Path("broken.3dz"));  // as the command line opens it
+    ASSERT_EQ(msgbox->messages.size(), 1u);
+    dialog->answers.push_back(std::nullopt);
+    QTest::mouseClick(window->cmd_Save, Qt::LeftButton);
+    EXPECT_EQ(dialog->shown.back().proposed, "");
+    EXPECT_EQ(window->AirfieldFile(), "");
+
+    const std::string good = Load(*SmallAirfield(2));
+    LoadPath(Path("broken.3dz"));  // through the open dialog
+    ASSERT_EQ(msgbox->messages.size(), 2u);
+    for (const char* kind : {"open", "save"}) {
+        SCOPED_TRACE(kind);
+        dialog->answers.push_back(std::nullopt);
+        QTest::mouseClick(kind == std::string("open") ? window->cmd_Load : window->cmd_Save,
+                          Qt::LeftButton);
+        EXPECT_EQ(dialog->shown.back().kind, kind);
+        EXPECT_EQ(dialog->shown.back().proposed, good);
+    }
+
+    // A save that fails is not proposed either; one that succeeds is.
+    Save(Path("no/such/folder/x.3dz"));
+    ASSERT_EQ(msgbox->messages.size(), 3u);
+    dialog->answers.push_back(std::nullopt);
+    QTest::mouseClick(window->cmd_Save, Qt::LeftButton);
+    EXPECT_EQ(dialog->shown.back().proposed, good);
+    Save(Path("copy.3dz"));
+    dialog->answers.push_back(std::nullopt);
+    QTest::mouseClick(window->cmd_Load, Qt::LeftButton);
+    EXPECT_EQ(dialog->shown.back().proposed, Path("copy.3dz"));
+    EXPECT_EQ(window->AirfieldFile(), Path("copy.3dz"));
+    EXPECT_EQ(FileBytes(Path("broken.3dz")), broken);
+}
+
+// A file whose name is not UTF-8, opened by name, changed and saved with Enter on the name the
+// real save dialog proposes: that file gets the new bytes, after the question any replacement
+// asks, and no file of another name is made.
+TEST(NameNotUtf8, ASaveBackWritesTheFileThatWasOpened) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = dir.path().toStdString();
+    const std::string path = folder + "/caf\xe9.3dz";
+    WriteFile(path, Bytes(*SmallAirfield(2)));
+    const std::vector<uint8_t> before = FileBytes(path);
+    auto m = std::make_unique<ScriptedMessageBox>();
+    ScriptedMessageBox& msgbox = *m;
+    frm_main window(nullptr, std::move(m));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.OpenAirfield(path);
+    ASSERT_TRUE(msgbox.messages.empty()) << msgbox.messages.front();
+    QTest::mouseClick(window.cmd_point_add, Qt::LeftButton);
+    ASSERT_FALSE(window.history().AtSaved());
+
+    bool asked = false;
+    ModalAnswer answer(Named("cmdiag"), [&](QWidget* w) {
+        auto* d = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(d, nullptr);
+        ModalAnswer yes(
+            [d](QWidget* q) { return qobject_cast<QMessageBox*>(q) && q->parentWidget() == d; },
+            [](QWidget* q) { qobject_cast<QMessageBox*>(q)->button(QMessageBox::Yes)->click(); });
+        QTest::keyClick(d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")), Qt::Key_Return);
+        asked = yes.answered();
+    });
+    QTest::mouseClick(window.cmd_Save, Qt::LeftButton);
+    EXPECT_TRUE(answer.answered());
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(msgbox.messages.empty()) << msgbox.messages.front();
+    EXPECT_NE(FileBytes(path), before);
+    EXPECT_EQ(FileBytes(path), Bytes(window.airfield));
+    EXPECT_TRUE(window.history().AtSaved());
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"caf\xe9.3dz"});
+    EXPECT_EQ(window.cmdiag().FileName, path);
 }
 
 }  // namespace
