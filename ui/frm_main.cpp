@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
@@ -18,6 +18,7 @@
 #include "platform/list_grid.h"
 #include "platform/message_box.h"
 #include "ui/caption_frame.h"
+#include "ui/first_place.h"
 #include "ui/form_layout.h"
 #include "ui/frm_element.h"
 #include "ui/frm_point.h"
@@ -218,12 +219,7 @@ void frm_main::ConnectHandlers() {
 void frm_main::showEvent(QShowEvent* event) {
     if (!centred_) {
         centred_ = true;
-        if (QScreen* s = screen()) {
-            const QRect place =
-                FirstPlacement(size(), frameGeometry().size() - size(), s->availableGeometry());
-            resize(place.size());
-            move(place.topLeft());
-        }
+        PlaceOnFirstShow(this, scr_form->verticalScrollBar()->sizeHint().width());
     }
     QWidget::showEvent(event);
 }
