@@ -1,29 +1,48 @@
 # Installs the build to a scratch prefix and checks, with the desktop's own tools, what a desktop
-# needs: the programs, a valid desktop entry that opens .3dz files, the file type and its icons.
-# Installing rewrites the build's install_manifest.txt, which uninstalls a real installation;
-# it is put back as it was.
-set(manifest "${BUILD}/install_manifest.txt")
-file(REMOVE "${manifest}.kept")
-if(EXISTS "${manifest}")
-    file(RENAME "${manifest}" "${manifest}.kept")
-endif()
-file(REMOVE_RECURSE "${PREFIX}")
-execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${PREFIX}"
-                OUTPUT_QUIET RESULT_VARIABLE status)
-file(REMOVE "${manifest}")
-if(EXISTS "${manifest}.kept")
-    file(RENAME "${manifest}.kept" "${manifest}")
-endif()
-if(NOT status EQUAL 0)
-    message(FATAL_ERROR "cmake --install failed: ${status}")
-endif()
+# needs: the programs, a valid desktop entry that opens .3dz files with the installed program,
+# the file type and its icons.
+include(${CMAKE_CURRENT_LIST_DIR}/install_manifest.cmake)
+function(install_to prefix)
+    keep_install_manifest("${BUILD}")
+    file(REMOVE_RECURSE "${prefix}")
+    execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${prefix}"
+                    OUTPUT_QUIET ERROR_QUIET RESULT_VARIABLE status)
+    restore_install_manifest("${BUILD}")
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "cmake --install --prefix ${prefix} failed: ${status}")
+    endif()
+endfunction()
+install_to("${PREFIX}")
 foreach(installed bin/ostrane bin/ostrane-3dz share/applications/ostrane.desktop
                   share/icons/hicolor/scalable/apps/ostrane.svg share/mime/packages/ostrane.xml
-                  share/icons/hicolor/scalable/mimetypes/application-x-airfield-3dz.svg)
+                  share/icons/hicolor/scalable/mimetypes/application-x-airfield-3dz.svg
+                  share/metainfo/org.ostrane.Ostrane.metainfo.xml)
     if(NOT EXISTS "${PREFIX}/${installed}")
         message(FATAL_ERROR "cmake --install did not install ${installed}")
     endif()
 endforeach()
+
+# The entry starts the installed program by its full path: the desktop finds it also where the
+# prefix's bin is not on the PATH. A path with characters that the entry's format gives a
+# meaning is quoted and escaped, and the entry stays valid.
+file(STRINGS "${PREFIX}/share/applications/ostrane.desktop" exec REGEX "^Exec=")
+if(NOT exec STREQUAL "Exec=${PREFIX}/bin/ostrane %f")
+    message(FATAL_ERROR "the desktop entry starts \"${exec}\", not the installed program")
+endif()
+# (CMake's own install takes no backslash in a prefix.)
+set(odd "${PREFIX}/odd \"name\" $x 100% `cmd`")
+install_to("${odd}")
+file(STRINGS "${odd}/share/applications/ostrane.desktop" exec REGEX "^Exec=")
+set(escaped "odd \\\\\"name\\\\\" \\\\$x 100%% \\\\`cmd\\\\`")
+if(NOT exec STREQUAL "Exec=\"${PREFIX}/${escaped}/bin/ostrane\" %f")
+    message(FATAL_ERROR "the desktop entry in \"${odd}\" starts \"${exec}\"")
+endif()
+execute_process(COMMAND desktop-file-validate "${odd}/share/applications/ostrane.desktop"
+                RESULT_VARIABLE status OUTPUT_VARIABLE complaints ERROR_VARIABLE complaints)
+if(NOT status EQUAL 0 OR NOT complaints STREQUAL "")
+    message(FATAL_ERROR "the desktop entry in \"${odd}\" is not valid:\n${complaints}")
+endif()
+file(REMOVE_RECURSE "${odd}")
 find_program(VALIDATE desktop-file-validate)
 if(NOT VALIDATE)
     message(FATAL_ERROR "desktop-file-validate is missing (Debian package desktop-file-utils, "
