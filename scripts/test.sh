@@ -5,7 +5,8 @@
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 install_missing "${EDITOR_PACKAGES[@]}" clang libclang-rt-14-dev xvfb xauth xdotool \
     imagemagick qt6-qpa-plugins desktop-file-utils python3 assimp-utils shared-mime-info \
-    xdg-utils libfile-mimeinfo-perl openbox x11-utils dpkg-dev fakeroot file lintian appstream
+    xdg-utils libfile-mimeinfo-perl libglib2.0-bin openbox x11-utils dpkg-dev fakeroot file \
+    lintian appstream
 
 FUZZ_SECONDS="${FUZZ_SECONDS:-60}"
 

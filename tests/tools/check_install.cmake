@@ -29,6 +29,25 @@ file(STRINGS "${PREFIX}/share/applications/ostrane.desktop" exec REGEX "^Exec=")
 if(NOT exec STREQUAL "Exec=${PREFIX}/bin/ostrane %f")
     message(FATAL_ERROR "the desktop entry starts \"${exec}\", not the installed program")
 endif()
+# The desktop's own lookup, as a file manager asks it (GIO), finds the editor as the default
+# application for the type with no folder at all on the PATH: a desktop entry whose program is
+# not found is not taken.
+find_program(tool_gio gio)
+if(NOT tool_gio)
+    message(FATAL_ERROR "gio is missing (Debian package libglib2.0-bin, which scripts/test.sh "
+                        "installs)")
+endif()
+file(MAKE_DIRECTORY "${PREFIX}/no_path" "${PREFIX}/no_home")
+execute_process(
+    COMMAND "${CMAKE_COMMAND}" -E env "PATH=${PREFIX}/no_path" "HOME=${PREFIX}/no_home"
+            "XDG_DATA_HOME=${PREFIX}/share" "XDG_DATA_DIRS=/usr/share"
+            "XDG_CONFIG_HOME=${PREFIX}/no_home" --unset=XDG_CURRENT_DESKTOP
+            "${tool_gio}" mime application/x-airfield-3dz
+    OUTPUT_VARIABLE gio_says ERROR_VARIABLE gio_says)
+if(NOT gio_says MATCHES "Default application for [^\n]*: ostrane.desktop\n")
+    message(FATAL_ERROR "the desktop finds no program for the type:\n${gio_says}")
+endif()
+
 # (CMake's own install takes no backslash in a prefix.)
 set(odd "${PREFIX}/odd \"name\" $x 100% `cmd`")
 install_to("${odd}")
