@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# The editor as a person uses it, on a virtual X screen: load the sample through the open
-# dialog, check the plan view, drag a point with the mouse, take it back with Ctrl+Z and save
-# (the file must be the sample), do it again with Ctrl+Shift+Z, save through the save dialog
-# and compare the file's bytes; then load a damaged file and check that a message box reports
-# it and the window stays as it was. Then the command line, case by case: files that open, files
-# that are refused, --help, --version and mistakes; one wheel notch over the plan view; and the
-# window at a display scale of 2; last, under a window manager on a 1024 x 768 screen, the
-# window's frame on the screen, and a close through the window manager ending the editor
-# normally. What the window must show and the files must hold is worked out by the helper, on
+# The editor as a person uses it, on a virtual X screen with a window manager (openbox): load
+# the sample through the open dialog, check the plan view, drag a point with the mouse, take it
+# back with Ctrl+Z and save (the file must be the sample), do it again with Ctrl+Shift+Z, save
+# through the save dialog and check the file's bytes; then load a damaged file and check that a
+# message box reports it and the window stays as it was. Then the command line, case by case:
+# files that open, files that are refused, --help, --version and mistakes; one wheel notch over
+# the plan view; and the window at a display scale of 2 and on a 1024 x 768 screen, its frame
+# on the screen. Every editor started is closed through the window manager and must end
+# normally. What the window must show and the files must hold is worked out by the helper on
 # its own, without the editor's code. Every process started here ends with the script.
 #
 # Usage: e2e_test.sh EDITOR HELPER SAMPLE.3dz
@@ -111,8 +111,8 @@ settled_shot() {
     fail "the window keeps changing"
 }
 
-# A window manager gives the keyboard back to the main window when a dialog closes; on the bare
-# X server the test does that before pressing the window's access keys.
+# The test gives the keyboard to the main window itself before pressing the window's access
+# keys, rather than rely on where the window manager puts it when a dialog closes.
 press_in_main() {
     x windowfocus --sync "$MAIN" || fail "the editor's window does not take the keyboard focus"
     x key --clearmodifiers "$1"
