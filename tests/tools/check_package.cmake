@@ -5,7 +5,7 @@
 # the history; the desktop entry and the description pass their validators; its dependencies
 # come from the libraries the programs link; and the packaged editor answers --version.
 #
-#   -DBUILD=the build folder -DSCRATCH=a folder of its own -DVERSION=the project's version
+#   -DBUILD=the build folder -DCPACK=cpack -DSCRATCH=a folder of its own -DVERSION=the version
 include(${CMAKE_CURRENT_LIST_DIR}/install_manifest.cmake)
 
 function(need tool package)
@@ -36,7 +36,7 @@ endfunction()
 file(REMOVE_RECURSE "${SCRATCH}")
 file(MAKE_DIRECTORY "${SCRATCH}")
 keep_install_manifest("${BUILD}")
-execute_process(COMMAND cpack -G DEB -B "${SCRATCH}" WORKING_DIRECTORY "${BUILD}"
+execute_process(COMMAND "${CPACK}" -G DEB -B "${SCRATCH}" WORKING_DIRECTORY "${BUILD}"
                 RESULT_VARIABLE status OUTPUT_VARIABLE made ERROR_VARIABLE made)
 restore_install_manifest("${BUILD}")
 if(NOT status EQUAL 0)
