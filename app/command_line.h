@@ -4,8 +4,6 @@
 #include <optional>
 #include <string>
 
-class QApplication;
-
 namespace ostrane {
 
 struct CommandLine {
@@ -16,9 +14,11 @@ struct CommandLine {
     std::optional<int> exit_status;
 };
 
-// Reads the arguments that remain once the application has taken its own (argc and argv as
-// the application left them). A name that is not valid UTF-8 is taken as its bytes, as they
-// stand in argv, so that such a file can still be opened.
-CommandLine ReadCommandLine(const QApplication& app, int argc, char** argv);
+// Reads the whole command line before the application object exists, so that --help,
+// --version and mistakes are answered without a window system. The window toolkit's own
+// options (-platform, -display, -style, ...) are let through for the application to take.
+// A name that is not valid UTF-8 is taken as its bytes, as they stand in argv, so that such a
+// file can still be opened. The application's name and version must be set before.
+CommandLine ReadCommandLine(int argc, char** argv);
 
 }  // namespace ostrane

@@ -6,11 +6,13 @@
 
 int main(int argc, char** argv) {
     ostrane::PrepareApplication();
+    QCoreApplication::setApplicationVersion(QStringLiteral(OSTRANE_VERSION));
+    // Answered before the application object exists: it needs a window system, and --help or
+    // a mistake must not.
+    const ostrane::CommandLine line = ostrane::ReadCommandLine(argc, argv);
+    if (line.exit_status) return *line.exit_status;
     QApplication app(argc, argv);
     ostrane::SetUpApplication(app);
-    QApplication::setApplicationVersion(QStringLiteral(OSTRANE_VERSION));
-    const ostrane::CommandLine line = ostrane::ReadCommandLine(app, argc, argv);
-    if (line.exit_status) return *line.exit_status;
     ostrane::frm_main window;
     window.show();
     if (line.file) window.OpenAirfield(*line.file);

@@ -4,15 +4,17 @@
 
 namespace ostrane {
 
-void PrepareApplication() {
-    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-}
-
 // Only the application's name: a display name would make Qt append " - Ostrane" to every
 // window title that does not already end in it, the dialogs' included, while an untitled
-// window shows the application's name by itself.
+// window shows the application's name by itself. Set before the application exists, it is
+// there for the command line too, which is read before.
+void PrepareApplication() {
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    QCoreApplication::setApplicationName(QStringLiteral("Ostrane"));
+}
+
 void SetUpApplication(QApplication& app) {
-    app.setApplicationName(QStringLiteral("Ostrane"));
+    Q_UNUSED(app);
 }
 
 }  // namespace ostrane

@@ -6,10 +6,11 @@ class QApplication;
 namespace ostrane {
 
 // Before the QApplication exists: Qt's own file dialogs everywhere, not the desktop's, so they
-// behave alike on every desktop and can be driven in tests.
+// behave alike on every desktop and can be driven in tests; the application's name "Ostrane",
+// which untitled message boxes show.
 void PrepareApplication();
 
-// After it exists: the application's name "Ostrane", which untitled message boxes show.
+// After it exists: what needs the application object.
 void SetUpApplication(QApplication& app);
 
 }  // namespace ostrane

@@ -5,7 +5,8 @@
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 install_missing "${EDITOR_PACKAGES[@]}" clang libclang-rt-14-dev xvfb xauth xdotool \
     imagemagick qt6-qpa-plugins desktop-file-utils python3 assimp-utils shared-mime-info \
-    xdg-utils libfile-mimeinfo-perl nodejs python3-jsonschema man-db bash-completion
+    xdg-utils libfile-mimeinfo-perl nodejs python3-jsonschema man-db bash-completion \
+    libglib2.0-bin openbox x11-utils dpkg-dev fakeroot file lintian appstream
 # Some Node.js builds bring npm along; Debian packages it apart.
 command -v npm >/dev/null || install_missing npm
 
@@ -26,9 +27,11 @@ cmake -S "$ROOT" -B "$BUILD/sanitize" -DCMAKE_BUILD_TYPE=Debug -DOSTRANE_CORE_ON
 cmake --build "$BUILD/sanitize" -j "$JOBS"
 # Any finding fails the test that made it: undefined behaviour aborts (the build passes
 # -fno-sanitize-recover=all), AddressSanitizer stops at its first error, and LeakSanitizer
-# fails the process at exit for any leak. The window tests run offscreen, the end-to-end test on
-# its own virtual X screen.
+# fails the process at exit for any leak but the libraries' own named in lsan.supp. The window
+# tests run offscreen, the end-to-end test on its own virtual X screen, where the editor is
+# closed as a user closes it, so that its exit is checked too.
 ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
+    LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0" \
     UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 QT_QPA_PLATFORM=offscreen \
     ctest --test-dir "$BUILD/sanitize" --output-on-failure -j "$JOBS" |
     tee "$BUILD/sanitize/unit.log"

@@ -24,8 +24,10 @@ W* Place(QWidget* parent, const char* name, QRect twips, Args&&... args) {
 
 // Where a window of the given client size first goes on a screen's available area, and at
 // which client size: centred where it fits; on an axis where it (with its frame) does not, from
-// the area's edge and cut to the area, so no part lies outside it.
-QRect FirstPlacement(QSize size, QSize frame, QRect available);
+// the area's edge and cut to the area, so no part lies outside it. Cut on one axis only, it is
+// made larger on the other by `bar`, the width of the scroll bar its contents then need, as far
+// as the area allows.
+QRect FirstPlacement(QSize size, QSize frame, QRect available, int bar);
 
 // The forms' 8.25 pt sans face: the classic dialog face where the machine has it, otherwise the
 // nearest one with the same metrics.

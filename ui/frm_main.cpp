@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -27,6 +26,7 @@
 #include "ui/airfield_drop.h"
 #include "ui/caption_frame.h"
 #include "ui/cursor_readout.h"
+#include "ui/first_place.h"
 #include "ui/form_layout.h"
 #include "ui/frm_element.h"
 #include "ui/frm_point.h"
@@ -308,12 +308,7 @@ void frm_main::ConnectHandlers() {
 void frm_main::showEvent(QShowEvent* event) {
     if (!centred_) {
         centred_ = true;
-        if (QScreen* s = screen()) {
-            const QRect place =
-                FirstPlacement(size(), frameGeometry().size() - size(), s->availableGeometry());
-            resize(place.size());
-            move(place.topLeft());
-        }
+        PlaceOnFirstShow(this, scr_form->verticalScrollBar()->sizeHint().width());
     }
     QMainWindow::showEvent(event);
 }

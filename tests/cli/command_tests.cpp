@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "model/airfield_file.h"
-#include "tests/cli/run_program.h"
 #include "tests/support/airfield_testing.h"
+#include "tests/support/run_program.h"
 
 namespace ostrane {
 namespace {

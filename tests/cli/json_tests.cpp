@@ -19,8 +19,8 @@
 #include "model/airfield_file.h"
 #include "model/file3dz.h"
 #include "model/text1252.h"
-#include "tests/cli/run_program.h"
 #include "tests/support/airfield_testing.h"
+#include "tests/support/run_program.h"
 
 namespace ostrane {
 namespace {

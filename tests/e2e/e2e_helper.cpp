@@ -1,54 +1,52 @@
-// What the editor must show and write at each step of the end-to-end test, worked out with the
-// editor's own reader, writer and transform, and checks of screenshots against it.
+// What the editor must show and write at each step of the end-to-end test, worked out on its own:
+// a small reader of the file format and the plan view's mapping as the README gives it, written
+// here without the editor's code, so that a fault in the editor's reader, writer or transform
+// shows as a difference. Screenshots are checked against it.
 //
 //   point FILE SECTION K              surface pixel "sx sy" of point K in the view a load opens
-//   drag FILE SECTION K PX PY TX TY OUT
-//                                     writes to OUT the airfield of FILE after a drag that picks
-//                                     at surface pixel (PX, PY), which must hit point K and its
-//                                     partner, and lets go at (TX, TY)
-//   blank SHOT LEFT TOP               the surface, its top-left corner at screen pixel (LEFT, TOP),
-//                                     shows nothing but its background
-//   view SHOT LEFT TOP FILE SECTION   the surface shows the section's point markers where they
-//                                     belong, and no marker anywhere else
+//   view SHOT LEFT TOP FILE SECTION [K TX TY]
+//                                     the surface, its top-left corner at screen pixel (LEFT,
+//                                     TOP), shows the section's point markers where they belong
+//                                     in the view a load opens, and no marker anywhere else; with
+//                                     K, the points lying on point K are shown at pixel (TX, TY)
+//   moved FILE SAVED SECTION K TX TY  SAVED holds FILE's bytes, except that the points lying on
+//                                     point K (K and its partner) now lie at the world position
+//                                     of surface pixel (TX, TY) in the view a load opens
+//   blank SHOT LEFT TOP               the surface shows nothing but its background
 //   same SHOT1 SHOT2 LEFT TOP WIDTH HEIGHT
 //                                     the two screenshots agree in that rectangle
 //   zoomed SHOT LEFT TOP FILE SECTION K NOTCHES
-//                                     after NOTCHES wheel notches (positive away from the user)
-//                                     with the cursor on point K in the view a load opens, point
-//                                     K is still under the cursor, the zoom has changed and the
-//                                     surface shows the section's markers where they now belong
+//                                     after NOTCHES wheel notches away from the user with the
+//                                     cursor on point K in the view a load opens, point K is
+//                                     still under the cursor and the surface shows the section's
+//                                     markers where they now belong
 //
 // Screenshots are binary PPM files. The exit status is 0 when a check holds, 1 when it does not
 // (with the reason on stderr) and 2 for a usage error.
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "model/airfield.h"
-#include "model/airfield_file.h"
-#include "model/edits.h"
-#include "model/file3dz.h"
-#include "view/transform.h"
-#include "view/view_steps.h"
-#include "view/view_zoom.h"
-
 namespace {
 
-using ostrane::Airfield;
-
-using ostrane::kLoadZoom;
-
-// pic_airfield is 9375 twips square: 625 pixels. A load opens it at kLoadZoom with the world
-// origin at its centre.
+// pic_airfield is 9375 twips square: 625 pixels. A load opens it at zoom 3000 with the world
+// origin at its centre: 312.5, rounded half to even.
 constexpr int kSurfaceSize = 625;
+constexpr double kHalf = kSurfaceSize / 2.0;
+constexpr int kLoadZoom = 3000;
+constexpr int kLoadOrigin = 312;
+// One wheel notch away from the user zooms in as "Zoom +" does: 500 world units less.
+constexpr int kZoomStep = 500;
+
 struct Rgb {
     int r, g, b;
     bool operator==(const Rgb&) const = default;
@@ -60,6 +58,9 @@ constexpr Rgb kMarker{255, 0, 0};
 // stays red. Every red pixel lies within this distance of a marker's centre.
 constexpr int kMarkerReach = 2;
 constexpr int kMinRedPerMarker = 4;
+// A dragged point lies where the release puts it to within this many world units; half a
+// pixel of the view a load opens is 4.8.
+constexpr double kWorldTolerance = 0.01;
 
 struct Image {
     int width = 0, height = 0;
@@ -83,41 +84,125 @@ int ToInt(const char* text) {
     return static_cast<int>(value);
 }
 
-std::unique_ptr<Airfield> Load(const std::string& path) {
-    auto airfield = std::make_unique<Airfield>();
-    if (ostrane::FileError error = ostrane::LoadAirfieldFile(path, *airfield)) {
-        Fail(path + ": " + *error);
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) Fail("cannot read " + path);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// ---- The file, as the README describes it: little-endian fields, a section count, then each
+// section's 256-byte name, point count, points of five floats (y, z, x, u, v), element count and
+// elements of three 16-bit corners.
+
+struct Point {
+    float x, y;
+    size_t at;  // the offset of the point's 20 bytes in the file
+};
+
+struct File {
+    std::string bytes;
+    std::vector<std::vector<Point>> sections;
+};
+
+File ReadFile(const std::string& path) {
+    File file{ReadBytes(path), {}};
+    size_t pos = 0;
+    auto need = [&](size_t n) {
+        if (file.bytes.size() - pos < n) Fail(path + ": ends early at byte " + std::to_string(pos));
+    };
+    auto u32 = [&]() {
+        need(4);
+        uint32_t v = 0;
+        for (int i = 3; i >= 0; --i)
+            v = v << 8 | static_cast<unsigned char>(file.bytes[pos + i]);
+        pos += 4;
+        return v;
+    };
+    auto f32 = [&]() {
+        const uint32_t bits = u32();
+        float v;
+        std::memcpy(&v, &bits, sizeof v);
+        return v;
+    };
+    auto count = [&](uint32_t most) {
+        const auto n = static_cast<int32_t>(u32());
+        if (n < 0 || static_cast<uint32_t>(n) > most) Fail(path + ": a count out of range");
+        return n;
+    };
+    const int numsections = count(65);
+    for (int s = 0; s < numsections; ++s) {
+        need(256);
+        pos += 256;
+        std::vector<Point>& points = file.sections.emplace_back();
+        const int numpoints = count(256);
+        for (int k = 0; k < numpoints; ++k) {
+            Point p{};
+            p.at = pos;
+            p.y = f32();
+            f32();  // z
+            p.x = f32();
+            f32();  // u
+            f32();  // v
+            points.push_back(p);
+        }
+        const int numelements = count(256);
+        need(6 * static_cast<size_t>(numelements));
+        pos += 6 * static_cast<size_t>(numelements);
     }
-    return airfield;
+    return file;
 }
 
-const ostrane::SectionRec& Section(const Airfield& airfield, int s) {
-    if (s < 0 || s >= airfield.numsections) Fail("no section " + std::to_string(s));
-    return airfield.sections[s];
+const std::vector<Point>& Section(const File& file, int s) {
+    if (s < 0 || static_cast<size_t>(s) >= file.sections.size()) {
+        Fail("no section " + std::to_string(s));
+    }
+    return file.sections[s];
 }
 
-// The view just after a load.
-ostrane::ViewFrame LoadedView() {
-    const int16_t origin = ostrane::CentreOrigin(static_cast<float>(kSurfaceSize));
-    return {kLoadZoom, origin, origin, kSurfaceSize, kSurfaceSize};
+const Point& PointOf(const std::vector<Point>& sec, int k) {
+    if (k < 0 || static_cast<size_t>(k) >= sec.size()) Fail("no point " + std::to_string(k));
+    return sec[k];
 }
 
-std::pair<int, int> SurfacePixel(const ostrane::PointRec& p,
-                                 const ostrane::ViewFrame& frame = LoadedView()) {
-    const auto s = ostrane::WorldToSurface(p.x, p.y, frame);
-    if (!s) Fail("a point has no surface position");
-    return {static_cast<int>(s->x), static_cast<int>(s->y)};
+// The points that lie exactly on point K, K included.
+std::vector<int> Lying(const std::vector<Point>& sec, int k) {
+    const Point& on = PointOf(sec, k);
+    std::vector<int> out;
+    for (size_t i = 0; i < sec.size(); ++i) {
+        if (sec[i].x == on.x && sec[i].y == on.y) out.push_back(static_cast<int>(i));
+    }
+    return out;
 }
 
-ostrane::WorldPoint World(int sx, int sy) {
-    return ostrane::SurfaceToWorld(static_cast<float>(sx), static_cast<float>(sy), LoadedView());
+// ---- The plan view: sx = x / zoom * (width / 2) + xorigin, sy = yorigin - y / zoom *
+// (height / 2), rounded half to even; and back for the mouse.
+
+struct View {
+    int zoom = kLoadZoom, xorigin = kLoadOrigin, yorigin = kLoadOrigin;
+};
+
+std::pair<int, int> Pixel(float x, float y, const View& v) {
+    return {static_cast<int>(std::nearbyint(double{x} / v.zoom * kHalf + v.xorigin)),
+            static_cast<int>(std::nearbyint(v.yorigin - double{y} / v.zoom * kHalf))};
 }
+
+std::pair<double, double> World(int sx, int sy, const View& v) {
+    return {(sx - v.xorigin) / kHalf * v.zoom, (v.yorigin - sy) / kHalf * v.zoom};
+}
+
+// Zooming about a cursor pixel keeps the world under it in place.
+View ZoomedAbout(const View& v, int zoom, int cx, int cy) {
+    const double ratio = static_cast<double>(v.zoom) / zoom;
+    return {zoom, static_cast<int>(std::nearbyint(cx - (cx - v.xorigin) * ratio)),
+            static_cast<int>(std::nearbyint(cy + (v.yorigin - cy) * ratio))};
+}
+
+// ---- Screenshots
 
 // Binary PPM as screenshot tools write it: "P6", width, height, maximum value, each perhaps
 // preceded by comments, then the samples.
 Image ReadPpm(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    const std::string bytes = ReadBytes(path);
     size_t pos = 0;
     auto field = [&]() -> long {
         while (pos < bytes.size()) {
@@ -175,71 +260,10 @@ void RequireSurfaceOnScreen(const Image& shot, int left, int top) {
     }
 }
 
-int Point(char** args) {
-    const auto airfield = Load(args[0]);
-    const ostrane::SectionRec& sec = Section(*airfield, ToInt(args[1]));
-    const int k = ToInt(args[2]);
-    if (k < 0 || k >= sec.numpoints) Fail("no point " + std::to_string(k));
-    const auto [sx, sy] = SurfacePixel(sec.points[k]);
-    std::printf("%d %d\n", sx, sy);
-    return 0;
-}
-
-// The drag as the user makes it, by the editor's own pick and move: the press must pick point K
-// and the point lying on it, and only them; the release leaves both at the cursor.
-int Drag(char** args) {
-    auto airfield = Load(args[0]);
-    const int s = ToInt(args[1]);
-    const int k = ToInt(args[2]);
-    Section(*airfield, s);
-    ostrane::SectionRec& sec = airfield->sections[s];
-    const ostrane::WorldPoint press = World(ToInt(args[3]), ToInt(args[4]));
-    const ostrane::WorldPoint release = World(ToInt(args[5]), ToInt(args[6]));
-    int hits = 0;
-    for (int i = 0; i < sec.numpoints; ++i)
-        hits += ostrane::PointHit(sec.points[i], press.x, press.y);
-    ostrane::DragPoints drag;
-    ostrane::PickDragPoints(sec, press.x, press.y, true, drag);
-    if (hits != 2 || drag.dragpt != k || drag.dragpt2 == -1) {
-        Fail("the press does not pick point " + std::to_string(k) + " and one partner");
-    }
-    ostrane::MoveDragPoints(sec, drag, release.x, release.y);
-    std::vector<uint8_t> bytes;
-    if (ostrane::FileError error = ostrane::WriteAirfield(*airfield, bytes)) Fail(*error);
-    std::ofstream out(args[7], std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) Fail(std::string("cannot write ") + args[7]);
-    return 0;
-}
-
-int Blank(char** args) {
-    const Image shot = ReadPpm(args[0]);
-    const int left = ToInt(args[1]), top = ToInt(args[2]);
+// The surface shows a marker at each centre, and no marker elsewhere.
+int CheckMarkers(const Image& shot, int left, int top,
+                 const std::vector<std::pair<int, int>>& centres) {
     RequireSurfaceOnScreen(shot, left, top);
-    for (int y = 0; y < kSurfaceSize; ++y) {
-        for (int x = 0; x < kSurfaceSize; ++x) {
-            if (!(shot.At(left + x, top + y) == kBackground)) {
-                Fail("surface pixel " + Where(x, y) + " is not the background");
-            }
-        }
-    }
-    // The pixels just outside belong to the window, not to the surface.
-    if (shot.At(left - 1, top - 1) == kBackground ||
-        shot.At(left + kSurfaceSize, top + kSurfaceSize) == kBackground) {
-        Fail("the background reaches beyond the surface's corners: the surface is elsewhere");
-    }
-    return 0;
-}
-
-// The surface shows the section's markers as drawn in the frame, and no marker elsewhere.
-int CheckMarkers(const Image& shot, int left, int top, const ostrane::SectionRec& sec,
-                 const ostrane::ViewFrame& frame) {
-    RequireSurfaceOnScreen(shot, left, top);
-    std::vector<std::pair<int, int>> centres;
-    for (int k = 0; k < sec.numpoints; ++k)
-        centres.push_back(SurfacePixel(sec.points[k], frame));
-
     std::string problems;
     for (size_t k = 0; k < centres.size(); ++k) {
         const auto [cx, cy] = centres[k];
@@ -271,36 +295,107 @@ int CheckMarkers(const Image& shot, int left, int top, const ostrane::SectionRec
     return 0;
 }
 
-int View(char** args) {
-    const auto airfield = Load(args[3]);
-    return CheckMarkers(ReadPpm(args[0]), ToInt(args[1]), ToInt(args[2]),
-                        Section(*airfield, ToInt(args[4])), LoadedView());
+std::vector<std::pair<int, int>> Centres(const std::vector<Point>& sec, const View& v) {
+    std::vector<std::pair<int, int>> out;
+    for (const Point& p : sec)
+        out.push_back(Pixel(p.x, p.y, v));
+    return out;
 }
 
-// Each notch zooms as the buttons do, about the cursor.
-int Zoomed(char** args) {
-    const auto airfield = Load(args[3]);
-    const ostrane::SectionRec& sec = Section(*airfield, ToInt(args[4]));
-    const int k = ToInt(args[5]);
-    if (k < 0 || k >= sec.numpoints) Fail("no point " + std::to_string(k));
-    const auto [cx, cy] = SurfacePixel(sec.points[k]);
-    ostrane::ViewFrame frame = LoadedView();
+// ---- Commands
+
+int PointCommand(char** args) {
+    const File file = ReadFile(args[0]);
+    const Point& p = PointOf(Section(file, ToInt(args[1])), ToInt(args[2]));
+    const auto [sx, sy] = Pixel(p.x, p.y, View());
+    std::printf("%d %d\n", sx, sy);
+    return 0;
+}
+
+int ViewCommand(int count, char** args) {
+    const File file = ReadFile(args[3]);
+    const std::vector<Point>& sec = Section(file, ToInt(args[4]));
+    std::vector<std::pair<int, int>> centres = Centres(sec, View());
+    if (count == 8) {
+        for (int k : Lying(sec, ToInt(args[5])))
+            centres[k] = {ToInt(args[6]), ToInt(args[7])};
+    }
+    return CheckMarkers(ReadPpm(args[0]), ToInt(args[1]), ToInt(args[2]), centres);
+}
+
+int MovedCommand(char** args) {
+    const File before = ReadFile(args[0]);
+    const File after = ReadFile(args[1]);
+    const int s = ToInt(args[2]);
+    const std::vector<Point>& sec = Section(before, s);
+    const std::vector<int> pair = Lying(sec, ToInt(args[3]));
+    if (pair.size() != 2) Fail("point " + std::string(args[3]) + " has no single partner");
+    if (after.bytes.size() != before.bytes.size()) {
+        Fail("the saved file has " + std::to_string(after.bytes.size()) + " bytes, not " +
+             std::to_string(before.bytes.size()));
+    }
+    // Every byte stays but the x and y of the pair: bytes 0 to 3 (y) and 8 to 11 (x) of each.
+    std::vector<bool> moved(before.bytes.size(), false);
+    for (int k : pair) {
+        for (size_t i = 0; i < 4; ++i)
+            moved[sec[k].at + i] = moved[sec[k].at + 8 + i] = true;
+    }
+    for (size_t i = 0; i < before.bytes.size(); ++i) {
+        if (!moved[i] && before.bytes[i] != after.bytes[i]) {
+            Fail("byte " + std::to_string(i) + " of the saved file changed");
+        }
+    }
+    const auto [wx, wy] = World(ToInt(args[4]), ToInt(args[5]), View());
+    for (int k : pair) {
+        const Point& p = Section(after, s)[k];
+        if (std::fabs(p.x - wx) > kWorldTolerance || std::fabs(p.y - wy) > kWorldTolerance) {
+            char text[160];
+            std::snprintf(text, sizeof text, "point %d lies at (%.4f, %.4f), not at (%.4f, %.4f)",
+                          k, p.x, p.y, wx, wy);
+            Fail(text);
+        }
+    }
+    return 0;
+}
+
+int BlankCommand(char** args) {
+    const Image shot = ReadPpm(args[0]);
+    const int left = ToInt(args[1]), top = ToInt(args[2]);
+    RequireSurfaceOnScreen(shot, left, top);
+    for (int y = 0; y < kSurfaceSize; ++y) {
+        for (int x = 0; x < kSurfaceSize; ++x) {
+            if (!(shot.At(left + x, top + y) == kBackground)) {
+                Fail("surface pixel " + Where(x, y) + " is not the background");
+            }
+        }
+    }
+    // The pixels just outside belong to the window, not to the surface.
+    if (shot.At(left - 1, top - 1) == kBackground ||
+        shot.At(left + kSurfaceSize, top + kSurfaceSize) == kBackground) {
+        Fail("the background reaches beyond the surface's corners: the surface is elsewhere");
+    }
+    return 0;
+}
+
+int ZoomedCommand(char** args) {
+    const File file = ReadFile(args[3]);
+    const std::vector<Point>& sec = Section(file, ToInt(args[4]));
+    const Point& p = PointOf(sec, ToInt(args[5]));
+    const auto [cx, cy] = Pixel(p.x, p.y, View());
     const int notches = ToInt(args[6]);
-    for (int i = 0; i < std::abs(notches); ++i) {
-        const int16_t zoom =
-            notches > 0 ? ostrane::ZoomedIn(frame.zoom) : ostrane::ZoomedOut(frame.zoom);
-        frame = ostrane::ZoomAbout(frame, zoom, static_cast<float>(cx), static_cast<float>(cy));
-    }
-    if (frame.zoom == LoadedView().zoom) Fail("the notches do not change the zoom");
-    const auto [sx, sy] = SurfacePixel(sec.points[k], frame);
+    if (notches <= 0 || kLoadZoom - notches * kZoomStep < kZoomStep) Fail("notches out of range");
+    View v;
+    for (int i = 0; i < notches; ++i)
+        v = ZoomedAbout(v, v.zoom - kZoomStep, cx, cy);
+    const auto [sx, sy] = Pixel(p.x, p.y, v);
     if (std::abs(sx - cx) > 1 || std::abs(sy - cy) > 1) {
-        Fail("point " + std::to_string(k) + " moves from the cursor at " + Where(cx, cy) + " to " +
-             Where(sx, sy));
+        Fail("point " + std::string(args[5]) + " moves from the cursor at " + Where(cx, cy) +
+             " to " + Where(sx, sy));
     }
-    return CheckMarkers(ReadPpm(args[0]), ToInt(args[1]), ToInt(args[2]), sec, frame);
+    return CheckMarkers(ReadPpm(args[0]), ToInt(args[1]), ToInt(args[2]), Centres(sec, v));
 }
 
-int Same(char** args) {
+int SameCommand(char** args) {
     const Image a = ReadPpm(args[0]);
     const Image b = ReadPpm(args[1]);
     const int left = ToInt(args[2]), top = ToInt(args[3]);
@@ -321,27 +416,18 @@ int Same(char** args) {
     return 0;
 }
 
-struct Command {
-    const char* name;
-    int args;
-    int (*run)(char** args);
-};
-
-constexpr Command kCommands[] = {
-    {"point", 3, Point}, {"drag", 8, Drag}, {"blank", 3, Blank},
-    {"view", 5, View},   {"same", 6, Same}, {"zoomed", 7, Zoomed},
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 2) {
-        for (const Command& command : kCommands) {
-            if (std::string(argv[1]) == command.name && argc - 2 == command.args) {
-                return command.run(argv + 2);
-            }
-        }
-    }
+    const std::string command = argc >= 2 ? argv[1] : "";
+    const int count = argc - 2;
+    char** args = argv + 2;
+    if (command == "point" && count == 3) return PointCommand(args);
+    if (command == "view" && (count == 5 || count == 8)) return ViewCommand(count, args);
+    if (command == "moved" && count == 6) return MovedCommand(args);
+    if (command == "blank" && count == 3) return BlankCommand(args);
+    if (command == "same" && count == 6) return SameCommand(args);
+    if (command == "zoomed" && count == 7) return ZoomedCommand(args);
     std::fprintf(stderr, "usage: see the head of e2e_helper.cpp\n");
     return 2;
 }

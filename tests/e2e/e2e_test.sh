@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# The editor as a person uses it, on a virtual X screen: load the sample through the open
-# dialog, check the plan view, drag a point with the mouse, take it back with Ctrl+Z and save
-# (the file must be the sample), do it again with Ctrl+Shift+Z, save through the save dialog
-# and compare the file's bytes; then load a damaged file and check that a message box reports
-# it and the window stays as it was. Then the command line, case by case: files that open, files
-# that are refused, --help, --version and mistakes; one wheel notch over the plan view; and the
-# window at a display scale of 2. Every process started here ends with the script.
+# The editor as a person uses it, on a virtual X screen with a window manager (openbox): load
+# the sample through the open dialog, check the plan view, drag a point with the mouse, take it
+# back with Ctrl+Z and save (the file must be the sample), do it again with Ctrl+Shift+Z, save
+# through the save dialog and check the file's bytes; then load a damaged file and check that a
+# message box reports it and the window stays as it was. Then the command line, case by case:
+# files that open, files that are refused, --help, --version and mistakes; one wheel notch over
+# the plan view; and the window at a display scale of 2 and on a 1024 x 768 screen, its frame
+# on the screen. Every editor started is closed through the window manager and must end
+# normally. What the window must show and the files must hold is worked out by the helper on
+# its own, without the editor's code. Every process started here ends with the script.
 #
 # Usage: e2e_test.sh EDITOR HELPER SAMPLE.3dz
 set -euo pipefail
@@ -18,8 +21,10 @@ WAIT_SECONDS=10
 
 WORK="$(mktemp -d "${TMPDIR:-/tmp}/ostrane-e2e.XXXXXX")"
 XVFB_PID=""
+WM_PID=""
 EDITOR_PID=""
 WATCHDOG_PID=""
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/x_screen.sh"
 
 stop() {
     local pid="$1"
@@ -41,6 +46,7 @@ cleanup() {
         cat "$WORK/editor.log"
     fi
     stop "$EDITOR_PID"
+    stop "$WM_PID"
     stop "$XVFB_PID"
     stop "$WATCHDOG_PID"
     if [ "$status" -eq 0 ]; then
@@ -60,7 +66,7 @@ fail() {
 
 step() { echo "-- $*"; }
 
-for tool in Xvfb xdotool import; do
+for tool in Xvfb xdotool import openbox xprop xwininfo; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/test.sh installs it)"
 done
 
@@ -76,21 +82,6 @@ done
 ) &
 WATCHDOG_PID=$!
 
-# xdotool, never waiting for longer than a few seconds.
-x() { timeout 5 xdotool "$@"; }
-
-# Repeats a command every 0.2 s until it succeeds or WAIT_SECONDS pass; the last failure's
-# output is shown.
-retry() {
-    local tries=$((WAIT_SECONDS * 5))
-    for _ in $(seq "$tries"); do
-        if "$@" >"$WORK/retry.log" 2>&1; then return 0; fi
-        sleep 0.2
-    done
-    cat "$WORK/retry.log" >&2
-    return 1
-}
-
 shot() { timeout 10 import -window root "$WORK/$1.ppm"; }
 shot_shows() {
     local name="$1"
@@ -98,10 +89,6 @@ shot_shows() {
     shot "$name" && "$HELPER" "$@"
 }
 
-# Visible windows titled exactly TITLE.
-windows_named() { x search --onlyvisible --name "^$1\$" 2>/dev/null || true; }
-no_window_named() { [ -z "$(windows_named "$1")" ]; }
-some_window_named() { [ -n "$(windows_named "$1")" ]; }
 # Visible windows titled "Ostrane" other than the main window: the message boxes.
 other_ostrane_windows() { windows_named Ostrane | grep -vx "$MAIN" || true; }
 message_box_shown() { [ -n "$(other_ostrane_windows)" ]; }
@@ -124,8 +111,8 @@ settled_shot() {
     fail "the window keeps changing"
 }
 
-# A window manager gives the keyboard back to the main window when a dialog closes; on the bare
-# X server the test does that before pressing the window's access keys.
+# The test gives the keyboard to the main window itself before pressing the window's access
+# keys, rather than rely on where the window manager puts it when a dialog closes.
 press_in_main() {
     x windowfocus --sync "$MAIN" || fail "the editor's window does not take the keyboard focus"
     x key --clearmodifiers "$1"
@@ -136,24 +123,19 @@ press_in_main() {
 choose_file() {
     local key="$1" title="$2" path="$3"
     press_in_main "$key"
-    retry some_window_named "$title" || fail "no dialog \"$title\" after $key"
-    retry has_focus "$(windows_named "$title" | head -n 1)" ||
+    retry shown "$title" || fail "no dialog \"$title\" after $key"
+    retry has_focus "$(window_named "$title")" ||
         fail "the dialog \"$title\" does not have the keyboard focus"
     # Whatever the dialog proposes is replaced by the typed name.
     x key --clearmodifiers ctrl+a
     x type --delay 10 "$path"
     x key Return
-    retry no_window_named "$title" || fail "the dialog \"$title\" did not take $path"
+    retry gone "$title" || fail "the dialog \"$title\" did not take $path"
 }
 
-step "starting a virtual screen"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp 3>"$WORK/display" \
-    >"$WORK/xvfb.log" 2>&1 &
-XVFB_PID=$!
-display_known() { [ -n "$(cat "$WORK/display")" ]; }
-retry display_known || { cat "$WORK/xvfb.log"; fail "Xvfb did not start"; }
-DISPLAY=":$(head -n 1 "$WORK/display")"
-export DISPLAY
+step "starting a virtual screen with a window manager"
+start_virtual_screen 1280x1024 || fail "Xvfb did not start"
+start_window_manager || fail "openbox did not start"
 
 # Becomes the editor, run in $WORK with the arguments given, on the X screen (call it in a
 # subshell); its file dialogs keep their history under $WORK/home. SCALE is the display scale,
@@ -167,11 +149,24 @@ editor() {
 # The editor's windows: titled "Ostrane", or "<file> – Ostrane" once a file is loaded.
 editor_windows() { x search --onlyvisible --name 'Ostrane$' 2>/dev/null || true; }
 no_editor_window() { [ -z "$(editor_windows)" ]; }
+
+# A window's place on the screen, as X has it: ABS_X, ABS_Y, ABS_WIDTH and ABS_HEIGHT.
+# (xdotool's getwindowgeometry counts the frame of a window manager twice.)
+geometry_of() {
+    local info
+    info="$(xwininfo -id "$1")" || return 1
+    ABS_X="$(sed -n 's/.*Absolute upper-left X: *\(-\?[0-9]*\).*/\1/p' <<<"$info")"
+    ABS_Y="$(sed -n 's/.*Absolute upper-left Y: *\(-\?[0-9]*\).*/\1/p' <<<"$info")"
+    ABS_WIDTH="$(sed -n 's/.*Width: *\([0-9]*\).*/\1/p' <<<"$info")"
+    ABS_HEIGHT="$(sed -n 's/.*Height: *\([0-9]*\).*/\1/p' <<<"$info")"
+}
+
 # The main window: the editor's window too tall to be a message box.
 main_window() {
     local w
     for w in $(editor_windows); do
-        eval "$(x getwindowgeometry --shell "$w")"
+        geometry_of "$w" || continue
+        HEIGHT="$ABS_HEIGHT"
         if [ "$HEIGHT" -ge 600 ]; then
             echo "$w"
             return 0
@@ -187,7 +182,8 @@ start_editor() {
     EDITOR_PID=$!
     retry main_window || fail "no editor window"
     MAIN="$(main_window)"
-    eval "$(x getwindowgeometry --shell "$MAIN")"
+    geometry_of "$MAIN"
+    X="$ABS_X" Y="$ABS_Y" WIDTH="$ABS_WIDTH" HEIGHT="$ABS_HEIGHT"
     # pic_airfield sits at 5280, 2040 twips in the form, pixel (352, 136); the form, 775 pixels
     # high, is below the menu bar.
     LEFT=$((X + 352))
@@ -195,15 +191,44 @@ start_editor() {
     echo "window at $X, $Y (${WIDTH} x ${HEIGHT}); plan view at $LEFT, $TOP"
 }
 
+# Whether the process has ended: gone, or a zombie waiting for the script to take its status.
+ended() {
+    local state
+    state="$(ps -o stat= -p "$1" 2>/dev/null || true)"
+    [ -z "$state" ] || [ "${state:0:1}" = Z ]
+}
+
+# Ends the editor as a user does: its window closed through the window manager (Alt+F4). The
+# editor must then end by itself with status 0; under the sanitizers a leak found at the exit
+# makes it 1.
 stop_editor() {
-    stop "$EDITOR_PID"
+    x windowactivate --sync "$MAIN" || fail "the window manager does not activate the window"
+    x key --clearmodifiers alt+F4
+    retry ended "$EDITOR_PID" || fail "the editor did not end when its window was closed"
+    local status=0
+    wait "$EDITOR_PID" || status=$?
     EDITOR_PID=""
+    [ "$status" -eq 0 ] || fail "the editor ended with status $status when its window was closed"
     retry no_editor_window || fail "the editor's windows stay after it ended"
+}
+
+# The frame that the window manager draws around window W, as X has it: the window's topmost
+# ancestor below the root. Sets FRAME_X, FRAME_Y, FRAME_WIDTH and FRAME_HEIGHT.
+frame_of() {
+    local w="$1" parent root
+    root="$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')"
+    while :; do
+        parent="$(xwininfo -tree -id "$w" | sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p')"
+        [ -n "$parent" ] && [ "$parent" != "$root" ] || break
+        w="$parent"
+    done
+    geometry_of "$w"
+    FRAME_X="$ABS_X" FRAME_Y="$ABS_Y" FRAME_WIDTH="$ABS_WIDTH" FRAME_HEIGHT="$ABS_HEIGHT"
+    echo "frame at $FRAME_X, $FRAME_Y (${FRAME_WIDTH} x ${FRAME_HEIGHT})"
 }
 
 step "starting the editor on $DISPLAY"
 cp "$SAMPLE" "$WORK/runway.3dz"
-mkdir -m 700 "$WORK/home"
 start_editor
 retry shot_shows start blank "$WORK/start.ppm" "$LEFT" "$TOP" ||
     fail "the plan view is not an empty surface at $LEFT, $TOP before a load"
@@ -214,18 +239,20 @@ retry shot_shows loaded view "$WORK/loaded.ppm" "$LEFT" "$TOP" "$WORK/runway.3dz
     fail "the plan view does not show section 1 of the sample"
 
 step "dragging a point of section 1"
-# Point 6 of the runway and its partner 7 lie at (-600, 600); the drag ends above and right.
+# Point 6 of the runway and its partner 7 lie at (-600, 600): at zoom 3000 on the 625-pixel
+# surface with the origin at pixel 312, that is 312 - 62.5 across and down, halves to even. The
+# drag ends above and right.
 pixel="$("$HELPER" point "$WORK/runway.3dz" 0 6)"
+[ "$pixel" = "250 250" ] || fail "the helper puts point 6 at $pixel, not at 250 250"
 read -r PX PY <<<"$pixel"
 TX=$((PX + 17))
 TY=$((PY - 40))
-"$HELPER" drag "$WORK/runway.3dz" 0 6 "$PX" "$PY" "$TX" "$TY" "$WORK/expected.3dz"
 x mousemove --sync $((LEFT + PX)) $((TOP + PY))
 x mousedown 1
 x mousemove --sync $((LEFT + PX + 8)) $((TOP + PY - 20))
 x mousemove --sync $((LEFT + TX)) $((TOP + TY))
 x mouseup 1
-retry shot_shows dragged view "$WORK/dragged.ppm" "$LEFT" "$TOP" "$WORK/expected.3dz" 0 ||
+retry shot_shows dragged view "$WORK/dragged.ppm" "$LEFT" "$TOP" "$WORK/runway.3dz" 0 6 "$TX" "$TY" ||
     fail "the plan view does not show the dragged point at the cursor"
 
 written() { [ -f "$1" ]; }
@@ -240,13 +267,13 @@ cmp "$WORK/runway.3dz" "$WORK/undone.3dz" || fail "the file saved after Ctrl+Z i
 
 step "doing it again with Ctrl+Shift+Z"
 press_in_main ctrl+shift+z
-retry shot_shows redone view "$WORK/redone.ppm" "$LEFT" "$TOP" "$WORK/expected.3dz" 0 ||
+retry shot_shows redone view "$WORK/redone.ppm" "$LEFT" "$TOP" "$WORK/runway.3dz" 0 6 "$TX" "$TY" ||
     fail "the plan view does not show the dragged point again after Ctrl+Shift+Z"
 
 step "saving through the save dialog"
 choose_file alt+s "Save Airfield" "$WORK/saved.3dz"
 retry written "$WORK/saved.3dz" || fail "nothing was saved"
-cmp "$WORK/expected.3dz" "$WORK/saved.3dz" ||
+"$HELPER" moved "$WORK/runway.3dz" "$WORK/saved.3dz" 0 6 "$TX" "$TY" ||
     fail "the saved file is not the sample with the dragged pair at the cursor"
 
 caption_is() { [ "$(x getwindowname "$MAIN")" = "$1" ]; }
@@ -256,7 +283,7 @@ press_in_main ctrl+z
 retry caption_is "saved.3dz* – Ostrane" || fail "no * in \"$(x getwindowname "$MAIN")\""
 press_in_main ctrl+s
 retry caption_is "saved.3dz – Ostrane" || fail "still \"$(x getwindowname "$MAIN")\" after Ctrl+S"
-no_window_named "Save Airfield" || fail "Ctrl+S showed the save dialog"
+gone "Save Airfield" || fail "Ctrl+S showed the save dialog"
 cmp "$WORK/runway.3dz" "$WORK/saved.3dz" || fail "Ctrl+S did not write the undone airfield in place"
 
 step "loading a damaged file"
@@ -264,10 +291,10 @@ head -c 1000 "$WORK/runway.3dz" >"$WORK/truncated.3dz"
 # A cancelled open dialog leaves the window as it was, with the focus on "Load Airfield" as
 # the damaged load will leave it.
 press_in_main alt+l
-retry some_window_named "Load Airfield" || fail "no open dialog"
-retry has_focus "$(windows_named "Load Airfield" | head -n 1)" || fail "the open dialog has no focus"
+retry shown "Load Airfield" || fail "no open dialog"
+retry has_focus "$(window_named "Load Airfield")" || fail "the open dialog has no focus"
 x key Escape
-retry no_window_named "Load Airfield" || fail "the open dialog did not close on Escape"
+retry gone "Load Airfield" || fail "the open dialog did not close on Escape"
 settled_shot before
 choose_file alt+l "Load Airfield" "$WORK/truncated.3dz"
 retry message_box_shown || fail "no message box after loading a damaged file"
@@ -346,10 +373,10 @@ stop_editor
 starts opens "$WORK/runway.3dz"
 step "the open dialog proposes the file of the command line"
 press_in_main alt+l
-retry some_window_named "Load Airfield" || fail "no open dialog"
-retry has_focus "$(windows_named "Load Airfield" | head -n 1)" || fail "the open dialog has no focus"
+retry shown "Load Airfield" || fail "no open dialog"
+retry has_focus "$(window_named "Load Airfield")" || fail "the open dialog has no focus"
 x key Return
-retry no_window_named "Load Airfield" || fail "the open dialog proposed no file to open"
+retry gone "Load Airfield" || fail "the open dialog proposed no file to open"
 retry message_box_gone || fail "the proposed file was refused"
 retry shot_shows again view "$WORK/again.ppm" "$LEFT" "$TOP" "$WORK/runway.3dz" 0 ||
     fail "the plan view does not show section 1 after opening the proposed file"
@@ -363,12 +390,38 @@ retry shot_shows wheel zoomed "$WORK/wheel.ppm" "$LEFT" "$TOP" "$WORK/runway.3dz
     fail "one notch away from the user does not zoom in about the cursor"
 stop_editor
 
+# The window's frame lies on a screen of WIDTH x HEIGHT.
+frame_on_screen() {
+    [ "$FRAME_X" -ge 0 ] && [ "$FRAME_Y" -ge 0 ] &&
+        [ $((FRAME_X + FRAME_WIDTH)) -le "$1" ] && [ $((FRAME_Y + FRAME_HEIGHT)) -le "$2" ]
+}
+
 step "a display scale of 2"
 SCALE=2 start_editor "$WORK/runway.3dz"
-SCREEN_WIDTH=1280
-SCREEN_HEIGHT=1024
-[ "$X" -eq 0 ] && [ "$Y" -eq 0 ] || fail "the window does not start at the screen's top left"
-[ $((X + WIDTH)) -le "$SCREEN_WIDTH" ] && [ $((Y + HEIGHT)) -le "$SCREEN_HEIGHT" ] ||
-    fail "the window reaches beyond the screen"
+frame_of "$MAIN"
+# The toolkit works in pixels of the display scale, so the frame's single-pixel sides come out
+# at a pixel's distance or none.
+[ "$FRAME_X" -le 1 ] && [ "$FRAME_Y" -le 1 ] ||
+    fail "the window's frame does not start at the screen's top left"
+frame_on_screen 1280 1024 || fail "the window reaches beyond the screen"
+stop_editor
+
+step "a 1024 x 768 screen"
+stop "$WM_PID"
+stop "$XVFB_PID"
+start_virtual_screen 1024x768 || fail "Xvfb did not start"
+start_window_manager || fail "openbox did not start"
+start_editor "$WORK/runway.3dz"
+frame_of "$MAIN"
+# The window is taller than the screen (775 pixels and the title bar): its frame starts at the
+# top, with the title bar on the screen, and is centred across, where it fits.
+[ "$FRAME_Y" -eq 0 ] || fail "the window's frame starts at y $FRAME_Y, not at the top"
+frame_on_screen 1024 768 || fail "the window reaches beyond the screen"
+[ $((FRAME_X - (1024 - FRAME_X - FRAME_WIDTH))) -le 1 ] &&
+    [ $(((1024 - FRAME_X - FRAME_WIDTH) - FRAME_X)) -le 1 ] || fail "the window is not centred across"
+# Its contents scroll down; the window is wider than the form's 986 pixels by the scroll bar, so
+# that nothing scrolls across.
+[ "$WIDTH" -gt 986 ] || fail "the window is $WIDTH pixels wide: no room for the scroll bar"
+stop_editor
 
 echo "PASS"

@@ -13,7 +13,7 @@ fail() {
 
 command -v man >/dev/null || fail "man is missing (Debian package man-db, which scripts/test.sh installs)"
 for page in ostrane ostrane-3dz; do
-    file="$prefix/share/man/man1/$page.1"
+    file="$prefix/share/man/man1/$page.1.gz"
     [ -f "$file" ] || fail "$file was not installed"
     warnings=$(MANWIDTH=80 man --warnings -l "$file" 2>&1 >/dev/null) ||
         fail "man cannot render $file"
@@ -24,7 +24,7 @@ for page in ostrane ostrane-3dz; do
     done
     grep -q "^       $page - " <<<"$text" || fail "$page.1 does not name $page"
 done
-text=$(MANWIDTH=80 man -l "$prefix/share/man/man1/ostrane-3dz.1" 2>/dev/null)
+text=$(MANWIDTH=80 man -l "$prefix/share/man/man1/ostrane-3dz.1.gz" 2>/dev/null)
 for command in check info to-json from-json to-obj to-gltf diff; do
     grep -qx "   $command" <<<"$text" || fail "ostrane-3dz.1 does not describe $command"
     grep -q "Usage: ostrane-3dz $command " <<<"$text" ||

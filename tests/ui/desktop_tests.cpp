@@ -530,6 +530,8 @@ TEST_F(DesktopTest, TheReadoutStandsClearOfEveryOtherControl) {
 
 // ---- A window that fits the screen
 
+// Cut on one axis, the window is made larger on the other by the scroll bar's width (15 here),
+// so that only one scroll bar shows.
 TEST(FirstPlacement, CentresWhatFitsAndCutsWhatDoesNotToTheArea) {
     struct Case {
         const char* name;
@@ -545,12 +547,22 @@ TEST(FirstPlacement, CentresWhatFitsAndCutsWhatDoesNotToTheArea) {
          {1280, 40, 1920, 1040},
          {1747, 172, 986, 775}},
         {"display scale 2", {986, 775}, {0, 0}, {0, 0, 960, 540}, {0, 0, 960, 540}},
-        {"too tall only", {986, 775}, {4, 30}, {100, 20, 1366, 738}, {288, 20, 986, 708}},
-        {"too wide only", {986, 775}, {0, 0}, {0, 0, 800, 1024}, {0, 124, 800, 775}},
+        {"too tall only", {986, 775}, {4, 30}, {100, 20, 1366, 738}, {280, 20, 1001, 708}},
+        {"too wide only", {986, 775}, {0, 0}, {0, 0, 800, 1024}, {0, 117, 800, 790}},
+        {"too tall, room for part of the scroll bar",
+         {986, 775},
+         {4, 30},
+         {0, 0, 1000, 768},
+         {0, 0, 996, 738}},
+        {"a framed window on 1024 x 768",
+         {986, 775},
+         {2, 25},
+         {0, 0, 1024, 768},
+         {10, 0, 1001, 743}},
         {"exactly the area", {986, 775}, {0, 0}, {10, 10, 986, 775}, {10, 10, 986, 775}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(FirstPlacement(c.size, c.frame, c.available), c.place) << c.name;
+        EXPECT_EQ(FirstPlacement(c.size, c.frame, c.available, 15), c.place) << c.name;
     }
 }
 

@@ -1,10 +1,12 @@
 // Where the main window first opens. Each case runs on a screen of its own (a 1280 x 1024
-// screen whose area starts at (200, 100), at display scale 1 and at 2), set up by the test
-// command; each checks first that its screen is the one it is about.
+// screen whose area starts at (200, 100), at display scale 1 and at 2, and a 1024 x 768 one),
+// set up by the test command; each checks first that its screen is the one it is about.
 #include <gtest/gtest.h>
 
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "ui/frm_main.h"
@@ -14,7 +16,8 @@ namespace {
 
 struct Opened {
     QRect area, frame, load;
-    QSize design;  // the window's contents at their design size
+    QSize design;       // the window's contents at their design size
+    bool across, down;  // which scroll bars show
 };
 
 // The cases need the screen the test command sets up; run by hand on another, they skip.
@@ -26,9 +29,12 @@ Opened OpenWindow() {
     frm_main window;
     window.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
-    return {window.screen()->availableGeometry(), window.frameGeometry(),
+    return {window.screen()->availableGeometry(),
+            window.frameGeometry(),
             QRect(window.cmd_Load->mapToGlobal(QPoint(0, 0)), window.cmd_Load->size()),
-            window.findChild<QWidget*>(QStringLiteral("form"))->size()};
+            window.findChild<QWidget*>(QStringLiteral("form"))->size(),
+            window.scr_form->horizontalScrollBar()->isVisible(),
+            window.scr_form->verticalScrollBar()->isVisible()};
 }
 
 TEST(Placement, OnAScreenLargeEnoughTheWindowOpensCentredOnIt) {
@@ -39,6 +45,24 @@ TEST(Placement, OnAScreenLargeEnoughTheWindowOpensCentredOnIt) {
     EXPECT_LE(std::abs(w.frame.center().x() - w.area.center().x()), 1);
     EXPECT_LE(std::abs(w.frame.center().y() - w.area.center().y()), 1);
     EXPECT_TRUE(w.area.contains(w.frame));
+    EXPECT_FALSE(w.across);
+    EXPECT_FALSE(w.down);
+}
+
+// On a screen less tall than the window, but wide enough, it opens at the top of the screen,
+// centred across, and its contents scroll only downwards: the window is wider by the scroll
+// bar, so that nothing needs to scroll across.
+TEST(Placement, OnAScreenTooShortTheWindowOpensAtTheTopAndScrollsOnlyDown) {
+    if (!OnTheTestScreen()) GTEST_SKIP() << "needs the screen that ctest sets up";
+    const Opened w = OpenWindow();
+    ASSERT_EQ(w.area, QRect(0, 0, 1024, 768));
+    ASSERT_TRUE(w.area.width() > w.design.width() && w.area.height() < w.design.height());
+    EXPECT_EQ(w.frame.top(), 0);
+    EXPECT_EQ(w.frame.bottom(), 767);
+    EXPECT_LE(std::abs(w.frame.left() - (1023 - w.frame.right())), 1);
+    EXPECT_GT(w.frame.width(), w.design.width());
+    EXPECT_TRUE(w.down);
+    EXPECT_FALSE(w.across);
 }
 
 // At display scale 2 the window's design is larger than the screen both ways: it opens at the
@@ -52,6 +76,8 @@ TEST(Placement, OnAScreenTooSmallTheWindowOpensAtTheTopLeftOfItsArea) {
     EXPECT_EQ(w.frame.topLeft(), w.area.topLeft());
     EXPECT_TRUE(w.area.contains(w.frame));
     EXPECT_TRUE(w.area.contains(w.load));
+    EXPECT_TRUE(w.across);
+    EXPECT_TRUE(w.down);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Runs the built ostrane-3dz as a user would: its own process, a working folder, a standard
-// input from a file, and its exit status and both outputs captured.
+// Runs a built program (ostrane-3dz, the editor) as a user would: its own process, a working
+// folder, a standard input from a file, and its exit status and both outputs captured.
 #pragma once
 
 #include <fcntl.h>
