@@ -37,20 +37,10 @@ void GridCellPainter::paint(QPainter* p, const QStyleOptionViewItem& o,
     const QString text = i.data(Qt::DisplayRole).toString();
     if (text.isEmpty()) return;  // an empty cell has no text to draw, nor glyphs to keep
     const QRect room = CellTextRoom(o.rect);
-    const KeptGlyphs& glyphs = GlyphsFor(o.font, p->device());
+    const KeptGlyphs& glyphs = glyphs_.For(o.font, p->device());
     constexpr int kAlign = Qt::AlignRight | Qt::AlignVCenter;
     const QString shown = CellText(text, QFontMetrics(o.font), room.width(), &glyphs);
     if (!glyphs.Draw(*p, room, kAlign, shown)) p->drawText(room, kAlign, shown);
-}
-
-const KeptGlyphs& GridCellPainter::GlyphsFor(const QFont& font, const QPaintDevice* device) const {
-    const int dpi = device->logicalDpiY();
-    if (!glyphs_ || glyphs_font_ != font || glyphs_dpi_ != dpi) {
-        glyphs_.emplace(font, device, KeptGlyphs::kNumberCharacters);
-        glyphs_font_ = font;
-        glyphs_dpi_ = dpi;
-    }
-    return *glyphs_;
 }
 
 }  // namespace ostrane

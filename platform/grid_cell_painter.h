@@ -7,7 +7,6 @@
 #include <QRect>
 #include <QString>
 #include <QStyledItemDelegate>
-#include <optional>
 
 #include "platform/kept_glyphs.h"
 
@@ -57,12 +56,7 @@ class GridCellPainter : public QStyledItemDelegate {
     void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override;
 
   private:
-    // The glyphs of the font as it is drawn on the device, made anew when either changes.
-    const KeptGlyphs& GlyphsFor(const QFont& font, const QPaintDevice* device) const;
-
-    mutable std::optional<KeptGlyphs> glyphs_;
-    mutable QFont glyphs_font_;
-    mutable int glyphs_dpi_ = 0;
+    mutable GlyphCache glyphs_{KeptGlyphs::kNumberCharacters};
 };
 
 }  // namespace ostrane
