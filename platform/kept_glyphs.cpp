@@ -174,4 +174,14 @@ bool KeptGlyphs::Draw(QPainter& painter, const QRect& room, int flags, QStringVi
     return true;
 }
 
+const KeptGlyphs& GlyphCache::For(const QFont& font, const QPaintDevice* device) {
+    const int dpi = device->logicalDpiY();
+    if (!glyphs_ || font_ != font || dpi_ != dpi) {
+        glyphs_.emplace(font, device, characters_);
+        font_ = font;
+        dpi_ = dpi;
+    }
+    return *glyphs_;
+}
+
 }  // namespace ostrane

@@ -65,4 +65,19 @@ class KeptGlyphs {
     int64_t ascent_ = 0;
 };
 
+// The glyphs of one set of characters for the font a painter draws with on its device, kept
+// until the font or the device's resolution changes, then made anew: the one cache of kept
+// glyphs, for the grid's cells and the readout alike.
+class GlyphCache {
+  public:
+    explicit GlyphCache(QStringView characters) : characters_(characters.toString()) {}
+    const KeptGlyphs& For(const QFont& font, const QPaintDevice* device);
+
+  private:
+    QString characters_;
+    std::optional<KeptGlyphs> glyphs_;
+    QFont font_;
+    int dpi_ = 0;
+};
+
 }  // namespace ostrane

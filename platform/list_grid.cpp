@@ -1,23 +1,16 @@
 #include "platform/list_grid.h"
 
 #include <QAbstractButton>
-#include <QAbstractTableModel>
-#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
-#include <QStyledItemDelegate>
 #include <algorithm>
-#include <climits>
-#include <cmath>
-#include <optional>
-#include <utility>
-#include <vector>
 
-#include "platform/kept_glyphs.h"
+#include "platform/grid_cell_painter.h"
+#include "platform/grid_text_model.h"
 #include "platform/twips.h"
 
 namespace ostrane {
@@ -26,93 +19,6 @@ namespace {
 
 // Columns that no caller sizes get 975 twips, so the five point columns fit the grid's width.
 constexpr int kDefaultColumnPixels = Px(975);
-
-// The room a cell's text has: the cell less a margin on either side.
-constexpr int kCellMargin = 3;
-
-QRect TextRoom(const QRect& cell) {
-    return cell.adjusted(kCellMargin, 0, -kCellMargin, 0);
-}
-
-// A text as it fits a width: whole when it fits; otherwise with "…" in place of characters in
-// the middle, keeping the start (the sign and the first digits) and an exponent whole, so that
-// a number too wide for its cell never reads as another number. Widths are measured with the
-// font metrics, or with the same font's number glyphs where they know the text.
-QString FittedText(const QString& text, const QFontMetrics& fm, int width,
-                   const KeptGlyphs* glyphs = nullptr) {
-    auto advance = [&](const QString& s) {
-        if (glyphs) {
-            if (const std::optional<int> w = glyphs->Width(s)) return *w;
-        }
-        return fm.horizontalAdvance(s);
-    };
-    if (text.size() * fm.maxWidth() <= width || advance(text) <= width) return text;
-    const QString ellipsis(QChar(0x2026));
-    const qsizetype e = text.lastIndexOf(QLatin1Char('E'));
-    if (e > 0) {
-        const QString exponent = text.mid(e);
-        for (qsizetype keep = e - 1; keep >= 1; --keep) {
-            const QString shown = text.left(keep) + ellipsis + exponent;
-            if (advance(shown) <= width) return shown;
-        }
-    }
-    // No exponent, or no room for one: as many characters from both ends as fit, the start
-    // getting the odd one.
-    for (qsizetype keep = text.size() - 1; keep >= 1; --keep) {
-        const QString shown = text.left((keep + 1) / 2) + ellipsis + text.right(keep / 2);
-        if (advance(shown) <= width) return shown;
-    }
-    return ellipsis;
-}
-
-// Cells are painted plainly and straight: the highlight comes from the model, and there is no
-// focus frame or hover mark, since the grid has no current cell of Qt's kind. Drawing the text
-// without the style's item layout, and numbers as runs of glyphs kept for the font, keeps the
-// repaint of a changed cell cheap during a drag.
-class PlainCellDelegate : public QStyledItemDelegate {
-  public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
-        if (const QVariant bg = i.data(Qt::BackgroundRole); bg.isValid()) {
-            p->fillRect(o.rect, bg.value<QBrush>());
-        }
-        const QVariant fg = i.data(Qt::ForegroundRole);
-        const auto group = o.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
-        p->setPen(fg.isValid() ? fg.value<QBrush>().color()
-                               : o.palette.color(group, QPalette::Text));
-        p->setFont(o.font);
-        const QString text = i.data(Qt::DisplayRole).toString();
-        if (text.isEmpty()) return;  // an empty cell has no text to draw, nor glyphs to keep
-        const QRect room = TextRoom(o.rect);
-        const KeptGlyphs& glyphs = GlyphsFor(o.font, p->device());
-        constexpr int kAlign = Qt::AlignRight | Qt::AlignVCenter;
-        const QString shown = FittedText(text, QFontMetrics(o.font), room.width(), &glyphs);
-        if (!glyphs.Draw(*p, room, kAlign, shown)) p->drawText(room, kAlign, shown);
-    }
-
-  private:
-    // The glyphs of the font as it is drawn on the device, made anew when either changes.
-    const KeptGlyphs& GlyphsFor(const QFont& font, const QPaintDevice* device) const {
-        const int dpi = device->logicalDpiY();
-        if (!glyphs_ || glyphs_font_ != font || glyphs_dpi_ != dpi) {
-            glyphs_.emplace(font, device, KeptGlyphs::kNumberCharacters);
-            glyphs_font_ = font;
-            glyphs_dpi_ = dpi;
-        }
-        return *glyphs_;
-    }
-
-    mutable std::optional<KeptGlyphs> glyphs_;
-    mutable QFont glyphs_font_;
-    mutable int glyphs_dpi_ = 0;
-};
-
-// Cell texts are a few characters long: compared inline, they cost less than a library call.
-bool SameText(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return x == y; });
-}
 
 // The fixed column's header. Its width is set, never measured, so its size hint is that width:
 // Qt's own would measure the texts of up to 200 rows each time the rows change, which was the
@@ -125,185 +31,11 @@ class FixedColumnHeader : public QHeaderView {
 
 }  // namespace
 
-// The full text matrix, row 0 and column 0 included; the view shows row 0 in its horizontal
-// header and column 0 in its vertical header, so item (r, c) of the model is cell (r + 1, c + 1).
-class GridTextModel : public QAbstractTableModel {
-  public:
-    GridTextModel(int rows, int cols, ListGrid* view)
-        : QAbstractTableModel(view),
-          rows_(std::max(1, rows)),
-          cols_(std::max(1, cols)),
-          cells_(static_cast<size_t>(rows_) * cols_),
-          view_(view) {}
-
-    int Rows() const { return rows_; }
-    int Cols() const { return cols_; }
-    // Counts the changes of the row count and of cell texts.
-    uint64_t Revision() const { return revision_; }
-
-    void SetRows(int rows) {
-        rows = std::max(1, rows);
-        if (rows != rows_) ++revision_;
-        if (rows > rows_) {
-            beginInsertRows(QModelIndex(), rows_ - 1, rows - 2);
-            rows_ = rows;
-            cells_.resize(static_cast<size_t>(rows_) * cols_);
-            endInsertRows();
-        } else if (rows < rows_) {
-            beginRemoveRows(QModelIndex(), rows - 1, rows_ - 2);
-            rows_ = rows;
-            cells_.resize(static_cast<size_t>(rows_) * cols_);
-            endRemoveRows();
-        }
-    }
-
-    bool InRange(int row, int col) const {
-        return row >= 0 && row < rows_ && col >= 0 && col < cols_;
-    }
-
-    const std::string& Text(int row, int col) const { return cells_[Index(row, col)]; }
-
-    // Stores the text and tells the view about the one cell, only when the text changed: a
-    // refill that changes one row then repaints that row alone. True when it changed. Header
-    // texts changed during one refill (all 256 of the fixed column when the rows grow) are told
-    // to the view once, in one change, when the refill is done.
-    bool SetText(int row, int col, std::string_view text) {
-        std::string& cell = cells_[Index(row, col)];
-        if (SameText(cell, text)) return false;
-        cell.assign(text);
-        ++revision_;
-        if (row == 0 && col > 0) {
-            HeaderChanged(Qt::Horizontal, col - 1);
-        } else if (col == 0 && row > 0) {
-            HeaderChanged(Qt::Vertical, row - 1);
-        } else if (row > 0) {
-            const QModelIndex at = index(row - 1, col - 1);
-            emit dataChanged(at, at, {Qt::DisplayRole});
-        }
-        return true;
-    }
-
-    // The highlighted block in matrix coordinates; rows repaint where the block changed.
-    void SetHighlight(int top, int bottom, int left, int right) {
-        if (top == top_ && bottom == bottom_ && left == left_ && right == right_) return;
-        const int old_top = top_, old_bottom = bottom_;
-        top_ = top;
-        bottom_ = bottom;
-        left_ = left;
-        right_ = right;
-        RowsChanged(old_top, old_bottom);
-        RowsChanged(top_, bottom_);
-    }
-
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
-        return parent.isValid() ? 0 : rows_ - 1;
-    }
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override {
-        return parent.isValid() ? 0 : cols_ - 1;
-    }
-
-    Qt::ItemFlags flags(const QModelIndex& index) const override {
-        return index.isValid() ? Qt::ItemIsEnabled : Qt::NoItemFlags;
-    }
-
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid()) return {};
-        const int row = index.row() + 1, col = index.column() + 1;
-        switch (role) {
-            case Qt::DisplayRole:
-                return ToQString(Text(row, col));
-            case Qt::ToolTipRole:
-                // A cell too narrow for its text shows it cut; the tip shows it whole.
-                if (view_->ShownText(row, col) != ToQString(Text(row, col)))
-                    return ToQString(Text(row, col));
-                return {};
-            case Qt::TextAlignmentRole:
-                return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
-            case Qt::BackgroundRole:
-                if (Highlighted(row, col))
-                    return view_->palette().brush(Group(), QPalette::Highlight);
-                return {};
-            case Qt::ForegroundRole:
-                if (Highlighted(row, col)) {
-                    return view_->palette().brush(Group(), QPalette::HighlightedText);
-                }
-                return {};
-            default:
-                return {};
-        }
-    }
-
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (role != Qt::DisplayRole || section < 0) return {};
-        if (orientation == Qt::Horizontal) {
-            return section + 1 < cols_ ? ToQString(Text(0, section + 1)) : QVariant();
-        }
-        return section + 1 < rows_ ? ToQString(Text(section + 1, 0)) : QVariant();
-    }
-
-  private:
-    void HeaderChanged(Qt::Orientation orientation, int section) {
-        HeaderRange& r = orientation == Qt::Horizontal ? top_changed_ : side_changed_;
-        r.first = std::min(r.first, section);
-        r.last = std::max(r.last, section);
-        if (header_pending_) return;
-        header_pending_ = true;
-        QMetaObject::invokeMethod(this, &GridTextModel::TellHeaders, Qt::QueuedConnection);
-    }
-
-    void TellHeaders() {
-        header_pending_ = false;
-        for (auto [orientation, range] :
-             {std::pair{Qt::Horizontal, &top_changed_}, std::pair{Qt::Vertical, &side_changed_}}) {
-            const int count = orientation == Qt::Horizontal ? cols_ - 1 : rows_ - 1;
-            const int last = std::min(range->last, count - 1);
-            if (range->first <= last) emit headerDataChanged(orientation, range->first, last);
-            *range = HeaderRange{};
-        }
-    }
-
-    static QString ToQString(const std::string& text) {
-        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    }
-
-    size_t Index(int row, int col) const { return static_cast<size_t>(row) * cols_ + col; }
-
-    bool Highlighted(int row, int col) const {
-        return row >= top_ && row <= bottom_ && col >= left_ && col <= right_;
-    }
-
-    QPalette::ColorGroup Group() const {
-        return view_->isEnabled() ? QPalette::Active : QPalette::Disabled;
-    }
-
-    void RowsChanged(int top, int bottom) {
-        top = std::max(top, 1);
-        bottom = std::min(bottom, rows_ - 1);
-        if (top > bottom || cols_ < 2) return;
-        emit dataChanged(index(top - 1, 0), index(bottom - 1, cols_ - 2),
-                         {Qt::BackgroundRole, Qt::ForegroundRole});
-    }
-
-    int rows_;
-    int cols_;
-    std::vector<std::string> cells_;
-    uint64_t revision_ = 0;
-    const ListGrid* view_;
-    // Nothing is highlighted until the grid says so.
-    int top_ = 1, bottom_ = 0, left_ = 1, right_ = 0;
-    // Header sections changed since the view was last told.
-    struct HeaderRange {
-        int first = INT_MAX, last = -1;
-    };
-    HeaderRange top_changed_, side_changed_;
-    bool header_pending_ = false;
-};
-
 ListGrid::ListGrid(int rows, int cols, QWidget* parent)
     : QTableView(parent), model_(new GridTextModel(rows, cols, this)) {
     setVerticalHeader(new FixedColumnHeader(this));
     setModel(model_);
-    setItemDelegate(new PlainCellDelegate(this));
+    setItemDelegate(new GridCellPainter(this));
 
     // The grid keeps its own current cell and selection; Qt's would disagree with it.
     setSelectionMode(QAbstractItemView::NoSelection);
@@ -373,7 +105,7 @@ QString ListGrid::ShownText(int row, int col) const {
     const QString text = QString::fromStdString(TextMatrix(row, col));
     if (row < 1 || col < 1) return text;
     const QRect cell(0, 0, columnWidth(col - 1), rowHeight(0));
-    return FittedText(text, fontMetrics(), TextRoom(cell).width());
+    return CellText(text, fontMetrics(), CellTextRoom(cell).width());
 }
 
 std::string ListGrid::TextMatrix(int row, int col) const {

@@ -1,6 +1,5 @@
 #include "platform/run_label.h"
 
-#include <QEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
@@ -10,12 +9,6 @@ namespace ostrane {
 void RunLabel::paintEvent(QPaintEvent* event) {
     drew_run_ = PaintAsRun();
     if (!drew_run_) QLabel::paintEvent(event);
-}
-
-// The glyphs belong to the font on this device; a new font or screen makes them anew.
-void RunLabel::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::FontChange) glyphs_.reset();
-    QLabel::changeEvent(event);
 }
 
 // As QLabel paints a plain text in a label without frame, margin or indent: in the contents
@@ -36,15 +29,11 @@ bool RunLabel::PaintAsRun() {
     }
     if (!changed_) return false;
     QPainter painter(this);
-    const int dpi = painter.device()->logicalDpiY();
-    if (!glyphs_ || glyphs_dpi_ != dpi) {
-        glyphs_.emplace(font(), painter.device(), KeptGlyphs::kReadoutCharacters);
-        glyphs_dpi_ = dpi;
-    }
+    const KeptGlyphs& glyphs = glyphs_.For(font(), painter.device());
     QStyleOption option;
     option.initFrom(this);
     painter.setPen(QPen(option.palette.brush(foregroundRole()), painter.pen().widthF()));
-    return glyphs_->Draw(painter, contentsRect(), static_cast<int>(flags), shown);
+    return glyphs.Draw(painter, contentsRect(), static_cast<int>(flags), shown);
 }
 
 }  // namespace ostrane

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QLabel>
-#include <optional>
 
 #include "platform/kept_glyphs.h"
 
@@ -19,13 +18,11 @@ class RunLabel : public QLabel {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
   private:
     bool PaintAsRun();
 
-    std::optional<KeptGlyphs> glyphs_;
-    int glyphs_dpi_ = 0;  // of the device they were kept for
+    GlyphCache glyphs_{KeptGlyphs::kReadoutCharacters};
     bool drew_run_ = false;
     QString last_painted_;  // the text of the last paint
     bool changed_ = false;  // the text has changed since the first paint

@@ -33,8 +33,9 @@ class SectionPicture {
         triangles_ = {elements.data(), static_cast<size_t>(n)};
     }
 
-    // Markers red with radius 1 and the selected one blue with radius 2, both with a pen 3
-    // wide; sides black, 1 wide. Markers come first, so outlines cover them.
+    // In the look SectionStrokes has by default: markers red with radius 1 and the selected one
+    // blue with radius 2, both with a pen 3 wide; sides black, 1 wide. Markers come first, so
+    // outlines cover them.
     void Draw() {
         SectionStrokes strokes;
         strokes.x = at_.x;
@@ -42,12 +43,7 @@ class SectionPicture {
         strokes.numslots = kMaxPoints;
         strokes.markers = {markers_, static_cast<size_t>(nmarkers_)};
         strokes.highlighted = highlighted_;
-        strokes.marker_width = 3;
-        strokes.marker = {1, kRed};
-        strokes.highlight = {2, kBlue};
         strokes.triangles = triangles_;
-        strokes.side_width = 1;
-        strokes.side_colour = kBlack;
         surface_.DrawSection(strokes);
     }
 

@@ -1,7 +1,5 @@
 #include "view/raster.h"
 
-#include <gmpxx.h>
-
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -636,126 +634,76 @@ void Raster::Line(float x1, float y1, float x2, float y2, Colour colour) {
     PutRun(run, pen, word);
 }
 
-// The walk of a line with an end beyond the 64-bit walk's reach, in exact integers: only the
-// steps along the major axis that fall inside the picture (and the pen's margin) are taken, so
-// the cost is that of the picture's size, however far out the ends lie.
-void Raster::PutFarLine(double ax, double ay, double bx, double by, int pen, uint32_t word) {
-    mpz_class x0(ax), y0(ay), x1(bx), y1(by);
-    const mpz_class adx = abs(x1 - x0), ady = abs(y1 - y0);
-    const bool x_major = adx >= ady;
-    if (x_major ? x1 < x0 : y1 < y0) {
-        std::swap(x0, x1);
-        std::swap(y0, y1);
-    }
-    const mpz_class& a0 = x_major ? x0 : y0;
-    const mpz_class& b0 = x_major ? y0 : x0;
-    const mpz_class& b1 = x_major ? y1 : x1;
-    const mpz_class major = x_major ? adx : ady, minor = x_major ? ady : adx;
-    if (major == 0) return;  // a single pixel, far outside
-    const int step = sgn(mpz_class(b1 - b0));
-    const int64_t margin = pen == 1 ? 0 : pen / 2 + 1;
-    const int64_t amin = -margin, amax = (x_major ? width_ : height_) - 1 + margin;
-    const int64_t bmin = -margin, bmax = (x_major ? height_ : width_) - 1 + margin;
-
-    // The first visible step k = a - a0 and the walk's state there.
-    mpz_class a = a0 > amin ? a0 : mpz_class(static_cast<long>(amin));
-    const mpz_class a_end = a0 + major;
-    if (a > amax || a_end < amin) return;
-    const mpz_class two_major = 2 * major, two_minor = 2 * minor;
-    const mpz_class num = two_minor * (a - a0) + major;
-    mpz_class offset, err;
-    mpz_fdiv_qr(offset.get_mpz_t(), err.get_mpz_t(), num.get_mpz_t(), two_major.get_mpz_t());
-    mpz_class b = b0 + step * offset;
-
-    const Stamp* tip =
-        pen == 1 ? nullptr : &FindStamp(U128(pen) * U128(pen), 0, pen % 2 == 0, pen % 2 == 0);
-    for (auto ai = static_cast<int64_t>(a.get_si()); ai <= amax && a <= a_end; ++ai, ++a) {
-        if (step > 0 && b > bmax) break;
-        if (step < 0 && b < bmin) break;
-        if (b >= bmin && b <= bmax) {
-            const auto bi = static_cast<int64_t>(b.get_si());
-            const int64_t px = x_major ? ai : bi, py = x_major ? bi : ai;
-            if (tip) {
-                PutStamp(*tip, px, py, word);
-            } else if (px >= 0 && py >= 0 && px < width_ && py < height_) {
-                words_[static_cast<size_t>(py) * width_ + static_cast<size_t>(px)] = word;
-            }
-            Inked(px - margin, py - margin, px + margin, py + margin);
-        }
-        err += two_minor;
-        if (err >= two_major) {
-            err -= two_major;
-            b += step;
-        }
-    }
-}
-
-void Raster::DrawSection(const SectionStrokes& s) {
-    if (s.markers.empty() && s.triangles.empty()) return;
-    const int slots = std::clamp(s.numslots, 0, 256);
-    // A triangle has an outline when its three corners name slots.
-    auto named = [slots](const ElementRec& t) {
-        return t.p1 >= 0 && t.p2 >= 0 && t.p3 >= 0 && t.p1 < slots && t.p2 < slots && t.p3 < slots;
-    };
-    // Pictures too large for 32-bit offsets, and densities other than one device pixel per
-    // surface pixel, take the single primitives' path.
-    if (scale_ != 1.0 || words_.empty() || int64_t{width_} * height_ > INT32_MAX) {
-        DrawSectionCallByCall(s, *this);
-        return;
-    }
-    // One device pixel per surface pixel: markers centred on whole pixels are stamps, and thin
-    // sides whose ends lie on whole pixels inside the picture are walked without clipping.
-    // Everything else takes the single primitive's path, so the pixels are the same either way.
-    // Copies of the marker stamps (drawing a marker through the general path may renew the
-    // kept ones), with each stamp's pixels as offsets from its anchor's word, and the furthest
-    // a stamp reaches.
+// The copies of the two marker stamps (drawing a marker through the general path may renew the
+// kept ones), with each stamp's pixels as offsets from its anchor's word, and the furthest a
+// stamp reaches.
+struct Raster::MarkerStamps {
     Stamp stamps[2];
     bool stamped[2] = {false, false};
     std::vector<ptrdiff_t> offsets[2];
     int64_t reach = 0;
+};
+
+// This call's view of the seen table: its mark, and how many entries carry it.
+struct Raster::SeenSet {
+    Seen* table;
+    uint32_t mark;
+    size_t filled = 0;
+};
+
+// Each slot once: its whole pixel and word offset, whether a thin line may start there without
+// clipping, whether a stamp fits around it, and whether this call drew through it.
+struct Raster::SlotTable {
+    int32_t at_x[256], at_y[256], offset[256];
+    int32_t thin[256], stampable[256];
+    uint8_t used[256] = {};
+};
+
+// The short sides inside the picture, put aside to be stored in groups of the same pixel count.
+struct Raster::ShortSides {
+    int32_t start[3 * 256];
+    uint16_t line[3 * 256];
+    uint8_t pixels[3 * 256];
+    int groups[kShortMaxPixels + 2] = {};
+    int count = 0;
+};
+
+void Raster::TakeMarkerStamps(const SectionStrokes& s, MarkerStamps* m) {
     const MarkerStyle* styles[2] = {&s.marker, &s.highlight};
-    if (!s.markers.empty()) {
-        for (int i = 0; i < 2; ++i) {
-            const auto ring = RingOf(0, 0, styles[i]->radius, 1.0, s.marker_width);
-            if (!ring || ReachOf(ring->hi4) > kMaxStampReach) continue;
-            stamps[i] = FindStamp(ring->hi4, ring->lo4, 0, 0);
-            stamped[i] = true;
-            reach = std::max(reach, stamps[i].reach);
-            for (const Stamp::Span& span : stamps[i].spans) {
-                for (int dx = span.x0; dx <= span.x1; ++dx)
-                    offsets[i].push_back(static_cast<ptrdiff_t>(span.dy) * width_ + dx);
-            }
-            // Stored eight at a time; the last few store a pixel of the stamp once more.
-            while (!offsets[i].empty() && offsets[i].size() % 8 != 0)
-                offsets[i].push_back(offsets[i].front());
+    for (int i = 0; i < 2; ++i) {
+        const auto ring = RingOf(0, 0, styles[i]->radius, 1.0, s.marker_width);
+        if (!ring || ReachOf(ring->hi4) > kMaxStampReach) continue;
+        m->stamps[i] = FindStamp(ring->hi4, ring->lo4, 0, 0);
+        m->stamped[i] = true;
+        m->reach = std::max(m->reach, m->stamps[i].reach);
+        for (const Stamp::Span& span : m->stamps[i].spans) {
+            for (int dx = span.x0; dx <= span.x1; ++dx)
+                m->offsets[i].push_back(static_cast<ptrdiff_t>(span.dy) * width_ + dx);
         }
+        // Stored eight at a time; the last few store a pixel of the stamp once more.
+        while (!m->offsets[i].empty() && m->offsets[i].size() % 8 != 0)
+            m->offsets[i].push_back(m->offsets[i].front());
     }
-    // A side drawn again between the same two pixels (triangles share their sides, and the two
-    // faces of a surface lie on top of each other) has the same pixels in the same colour, so
-    // it is stored once; so is a marker on top of an equal one, while every marker has the
-    // same style (with a different one between them, the order would matter).
+}
+
+// A side drawn again between the same two pixels (triangles share their sides, and the two faces
+// of a surface lie on top of each other) has the same pixels in the same colour, so it is stored
+// once; so is a marker on top of an equal one. A new mark empties the table at once.
+Raster::SeenSet Raster::OpenSeenSet() {
     if (seen_.empty()) seen_.assign(kSeenSize, Seen{0, 0});
     if (++seen_mark_ == 0) {
         std::fill(seen_.begin(), seen_.end(), Seen{0, 0});
         seen_mark_ = 1;
     }
-    // Members in locals: the byte stores below may alias anything, which would reload them.
-    Seen* const seen = seen_.data();
-    const uint32_t mark = seen_mark_;
-    size_t filled = 0;
-    uint32_t* const bits = words_.data();
-    const int32_t width = width_;
-    bool one_style = true;
-    for (const uint8_t k : s.markers)
-        one_style = one_style && k != s.highlighted;
-    // Each slot once: its whole pixel, whether a thin line may start there without clipping,
-    // and whether a stamp fits around it. Written without branches, so that it vectorises.
-    int32_t at_x[256], at_y[256], offset[256];
-    int32_t thin[256], stampable[256];
-    uint8_t used[256] = {};
+    return {seen_.data(), seen_mark_};
+}
+
+// Written without branches, so that it vectorises.
+void Raster::PlaceSlots(const SectionStrokes& s, int slots, int64_t reach, SlotTable* t) const {
     const float last_x = static_cast<float>(std::min<int64_t>(width_, kMaxInsideSteps) - 1);
     const float last_y = static_cast<float>(std::min<int64_t>(height_, kMaxInsideSteps) - 1);
     const auto r = static_cast<int32_t>(reach);
+    const int32_t width = width_;
     const int32_t stamp_x = width_ - 1 - r, stamp_y = height_ - 1 - r;
     float xs[256] = {}, ys[256] = {};
     std::copy_n(s.x, slots, xs);
@@ -770,106 +718,164 @@ void Raster::DrawSection(const SectionStrokes& s) {
         const float sy = std::bit_cast<float>(std::bit_cast<uint32_t>(fy) & keep);
         const auto cx = static_cast<int32_t>(sx), cy = static_cast<int32_t>(sy);
         const bool ok = in & (static_cast<float>(cx) == sx) & (static_cast<float>(cy) == sy);
-        at_x[k] = cx;
-        at_y[k] = cy;
-        offset[k] = cy * width + cx;
-        thin[k] = ok;
-        stampable[k] = ok & (cx >= r) & (cy >= r) & (cx <= stamp_x) & (cy <= stamp_y);
+        t->at_x[k] = cx;
+        t->at_y[k] = cy;
+        t->offset[k] = cy * width + cx;
+        t->thin[k] = ok;
+        t->stampable[k] = ok & (cx >= r) & (cy >= r) & (cx <= stamp_x) & (cy <= stamp_y);
     }
-    if (!s.markers.empty()) {
-        SetDrawWidth(s.marker_width);
-        for (const uint8_t k : s.markers) {
-            const int which = k == s.highlighted ? 1 : 0;
-            if (stamped[which] && stampable[k]) {
-                const ptrdiff_t anchor = offset[k];
-                used[k] = 1;
-                if (one_style &&
-                    SeenBefore(seen, mark, &filled, static_cast<uint64_t>(anchor) << 1 | 1)) {
-                    continue;
-                }
-                const uint32_t word = PixelWord(styles[which]->colour);
-                uint32_t* const base = bits + anchor;
-                const ptrdiff_t* at = offsets[which].data();
-                for (size_t n = offsets[which].size(); n > 0; n -= 8, at += 8) {
+}
+
+// A marker on top of an equal one is skipped only while every marker has the same style: with
+// a different one between them, the order would matter.
+void Raster::PutMarkers(const SectionStrokes& s, const MarkerStamps& m, SlotTable* t,
+                        SeenSet* seen) {
+    const MarkerStyle* styles[2] = {&s.marker, &s.highlight};
+    bool one_style = true;
+    for (const uint8_t k : s.markers)
+        one_style = one_style && k != s.highlighted;
+    // Members in locals: the word stores below may alias anything, which would reload them.
+    uint32_t* const bits = words_.data();
+    Seen* const table = seen->table;
+    const uint32_t mark = seen->mark;
+    size_t filled = seen->filled;
+    SetDrawWidth(s.marker_width);
+    for (const uint8_t k : s.markers) {
+        const int which = k == s.highlighted ? 1 : 0;
+        if (m.stamped[which] && t->stampable[k]) {
+            const ptrdiff_t anchor = t->offset[k];
+            t->used[k] = 1;
+            if (one_style &&
+                SeenBefore(table, mark, &filled, static_cast<uint64_t>(anchor) << 1 | 1)) {
+                continue;
+            }
+            const uint32_t word = PixelWord(styles[which]->colour);
+            uint32_t* const base = bits + anchor;
+            const ptrdiff_t* at = m.offsets[which].data();
+            for (size_t n = m.offsets[which].size(); n > 0; n -= 8, at += 8) {
 #pragma GCC unroll 8
-                    for (int i = 0; i < 8; ++i)
-                        base[at[i]] = word;
-                }
-            } else {
-                Circle(s.x[k], s.y[k], styles[which]->radius, styles[which]->colour);
+                for (int i = 0; i < 8; ++i)
+                    base[at[i]] = word;
             }
+        } else {
+            Circle(s.x[k], s.y[k], styles[which]->radius, styles[which]->colour);
         }
     }
-    if (!s.triangles.empty()) {
-        SetDrawWidth(s.side_width);
-        const uint32_t word = PixelWord(s.side_colour);
-        const bool walk = line_pen_ == 1;
-        if (walk && short_stride_ != width_) MakeShortLines();
-        const uint8_t* const counts = short_counts_.data();
-        // Every side has the same colour, so the order among them changes no pixel: short sides
-        // inside the picture are put in groups of the same pixel count, each group's stores
-        // then run without a branch to mispredict at the end of every side.
-        int32_t start[3 * 256];
-        uint16_t line[3 * 256];
-        uint8_t pixels[3 * 256];
-        int groups[kShortMaxPixels + 2] = {};
-        int nshort = 0;
-        auto side = [&](int a, int b) __attribute__((always_inline)) {
-            if (!(walk && thin[a] && thin[b])) {
-                Line(s.x[a], s.y[a], s.x[b], s.y[b], s.side_colour);
-                return;
-            }
-            used[a] = used[b] = 1;
-            const auto from = static_cast<uint32_t>(offset[a]),
-                       to = static_cast<uint32_t>(offset[b]);
-            // Even keys: a side's two ends, whichever comes first (the walk is the same).
-            if (SeenBefore(seen, mark, &filled,
-                           (uint64_t{std::min(from, to)} << 32 | std::max(from, to)) << 1)) {
-                return;
-            }
-            const int32_t dx = at_x[b] - at_x[a], dy = at_y[b] - at_y[a];
-            if (static_cast<uint32_t>(dx + kShortReach) > 2 * kShortReach ||
-                static_cast<uint32_t>(dy + kShortReach) > 2 * kShortReach || nshort == 3 * 256) {
-                PutInsideLine(at_x[a], at_y[a], at_x[b], at_y[b], word);
-                return;
-            }
-            const int l = (dy + kShortReach) * kShortSide + dx + kShortReach;
-            start[nshort] = offset[a];
-            line[nshort] = static_cast<uint16_t>(l);
-            pixels[nshort] = counts[l];
-            ++groups[pixels[nshort] + 1];
-            ++nshort;
-        };
-        for (const ElementRec& t : s.triangles) {
-            if (!named(t)) continue;
-            side(t.p1, t.p2);
-            side(t.p2, t.p3);
-            side(t.p3, t.p1);
+    seen->filled = filled;
+}
+
+// Thin sides with both ends on whole pixels inside the picture are stored once each: the short
+// ones put aside for PutSidesByLength, the longer ones walked at once. Every other side takes the
+// single primitive's path.
+void Raster::CollectSides(const SectionStrokes& s, int slots, SlotTable* t, SeenSet* seen,
+                          ShortSides* out) {
+    SetDrawWidth(s.side_width);
+    const uint32_t word = PixelWord(s.side_colour);
+    const bool walk = line_pen_ == 1;
+    if (walk && short_stride_ != width_) MakeShortLines();
+    const uint8_t* const counts = short_counts_.data();
+    Seen* const table = seen->table;
+    const uint32_t mark = seen->mark;
+    size_t filled = seen->filled;
+    int nshort = 0;
+    auto side = [&](int a, int b) __attribute__((always_inline)) {
+        if (!(walk && t->thin[a] && t->thin[b])) {
+            Line(s.x[a], s.y[a], s.x[b], s.y[b], s.side_colour);
+            return;
         }
-        for (int n = 1; n <= kShortMaxPixels + 1; ++n)
-            groups[n] += groups[n - 1];
-        uint16_t order[3 * 256];
-        int fill[kShortMaxPixels + 1];
-        std::copy_n(groups, kShortMaxPixels + 1, fill);
-        for (int i = 0; i < nshort; ++i)
-            order[fill[pixels[i]]++] = static_cast<uint16_t>(i);
-        const int32_t* const table = short_offsets_.data();
-        for (int n = 1; n <= kShortMaxPixels; ++n) {
-            PutShortLines(n, bits, table, start, line, order + groups[n], groups[n + 1] - groups[n],
-                          word);
+        t->used[a] = t->used[b] = 1;
+        const auto from = static_cast<uint32_t>(t->offset[a]),
+                   to = static_cast<uint32_t>(t->offset[b]);
+        // Even keys: a side's two ends, whichever comes first (the walk is the same).
+        if (SeenBefore(table, mark, &filled,
+                       (uint64_t{std::min(from, to)} << 32 | std::max(from, to)) << 1)) {
+            return;
         }
+        const int32_t dx = t->at_x[b] - t->at_x[a], dy = t->at_y[b] - t->at_y[a];
+        if (static_cast<uint32_t>(dx + kShortReach) > 2 * kShortReach ||
+            static_cast<uint32_t>(dy + kShortReach) > 2 * kShortReach || nshort == 3 * 256) {
+            PutInsideLine(t->at_x[a], t->at_y[a], t->at_x[b], t->at_y[b], word);
+            return;
+        }
+        const int l = (dy + kShortReach) * kShortSide + dx + kShortReach;
+        out->start[nshort] = t->offset[a];
+        out->line[nshort] = static_cast<uint16_t>(l);
+        out->pixels[nshort] = counts[l];
+        ++out->groups[out->pixels[nshort] + 1];
+        ++nshort;
+    };
+    for (const ElementRec& tri : s.triangles) {
+        // A triangle has an outline when its three corners name slots.
+        if (tri.p1 < 0 || tri.p2 < 0 || tri.p3 < 0 || tri.p1 >= slots || tri.p2 >= slots ||
+            tri.p3 >= slots) {
+            continue;
+        }
+        side(tri.p1, tri.p2);
+        side(tri.p2, tri.p3);
+        side(tri.p3, tri.p1);
     }
-    // The box of the slots drawn here, with the stamps' reach around them.
+    out->count = nshort;
+    seen->filled = filled;
+}
+
+// Every side has the same colour, so the order among them changes no pixel: the short sides are
+// stored in groups of the same pixel count, each group's stores then running without a branch to
+// mispredict at the end of every side.
+void Raster::PutSidesByLength(const ShortSides& sides, uint32_t word) {
+    int groups[kShortMaxPixels + 2];
+    std::copy_n(sides.groups, kShortMaxPixels + 2, groups);
+    for (int n = 1; n <= kShortMaxPixels + 1; ++n)
+        groups[n] += groups[n - 1];
+    uint16_t order[3 * 256];
+    int fill[kShortMaxPixels + 1];
+    std::copy_n(groups, kShortMaxPixels + 1, fill);
+    for (int i = 0; i < sides.count; ++i)
+        order[fill[sides.pixels[i]]++] = static_cast<uint16_t>(i);
+    const int32_t* const table = short_offsets_.data();
+    uint32_t* const bits = words_.data();
+    for (int n = 1; n <= kShortMaxPixels; ++n) {
+        PutShortLines(n, bits, table, sides.start, sides.line, order + groups[n],
+                      groups[n + 1] - groups[n], word);
+    }
+}
+
+// The box of the slots drawn through here, with the stamps' reach around them.
+void Raster::InkSlots(const SlotTable& t, int slots, int64_t reach) {
     int32_t x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
     for (int k = 0; k < slots; ++k) {
-        const bool u = used[k] != 0;
-        x0 = std::min(x0, u ? at_x[k] : INT32_MAX);
-        y0 = std::min(y0, u ? at_y[k] : INT32_MAX);
-        x1 = std::max(x1, u ? at_x[k] : INT32_MIN);
-        y1 = std::max(y1, u ? at_y[k] : INT32_MIN);
+        const bool u = t.used[k] != 0;
+        x0 = std::min(x0, u ? t.at_x[k] : INT32_MAX);
+        y0 = std::min(y0, u ? t.at_y[k] : INT32_MAX);
+        x1 = std::max(x1, u ? t.at_x[k] : INT32_MIN);
+        y1 = std::max(y1, u ? t.at_y[k] : INT32_MIN);
     }
     if (x0 <= x1)
         Inked(int64_t{x0} - reach, int64_t{y0} - reach, int64_t{x1} + reach, int64_t{y1} + reach);
+}
+
+// One device pixel per surface pixel: markers centred on whole pixels are stamps, and thin sides
+// whose ends lie on whole pixels inside the picture are walked without clipping. Everything else
+// takes the single primitive's path, so the pixels are the same either way. Pictures too large
+// for 32-bit offsets, and other densities, take the single primitives' path throughout.
+void Raster::DrawSection(const SectionStrokes& s) {
+    if (s.markers.empty() && s.triangles.empty()) return;
+    if (scale_ != 1.0 || words_.empty() || int64_t{width_} * height_ > INT32_MAX) {
+        DrawSectionCallByCall(s, *this);
+        return;
+    }
+    const int slots = std::clamp(s.numslots, 0, 256);
+    MarkerStamps stamps;
+    if (!s.markers.empty()) TakeMarkerStamps(s, &stamps);
+    SeenSet seen = OpenSeenSet();
+    SlotTable table;
+    PlaceSlots(s, slots, stamps.reach, &table);
+    if (!s.markers.empty()) PutMarkers(s, stamps, &table, &seen);
+    if (!s.triangles.empty()) {
+        ShortSides sides;
+        CollectSides(s, slots, &table, &seen, &sides);
+        PutSidesByLength(sides, PixelWord(s.side_colour));
+    }
+    InkSlots(table, slots, stamps.reach);
 }
 
 }  // namespace ostrane

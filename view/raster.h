@@ -81,11 +81,25 @@ class Raster {
 
   private:
     struct Run;
+    // The phases of DrawSection and what they hand on.
+    struct MarkerStamps;
+    struct SeenSet;
+    struct SlotTable;
+    struct ShortSides;
+    void TakeMarkerStamps(const SectionStrokes& s, MarkerStamps* m);
+    SeenSet OpenSeenSet();
+    void PlaceSlots(const SectionStrokes& s, int slots, int64_t reach, SlotTable* t) const;
+    void PutMarkers(const SectionStrokes& s, const MarkerStamps& m, SlotTable* t, SeenSet* seen);
+    void CollectSides(const SectionStrokes& s, int slots, SlotTable* t, SeenSet* seen,
+                      ShortSides* out);
+    void PutSidesByLength(const ShortSides& sides, uint32_t word);
+    void InkSlots(const SlotTable& t, int slots, int64_t reach);
     const Stamp& FindStamp(unsigned __int128 hi4, unsigned __int128 lo4, int phase_x, int phase_y);
     void PutStamp(const Stamp& stamp, int64_t x, int64_t y, uint32_t word);
     void PutRing(int64_t hx, int64_t hy, unsigned __int128 hi4, unsigned __int128 lo4,
                  uint32_t word);
     void PutRun(const Run& run, int pen, uint32_t word);
+    // A line with an end beyond the 64-bit walk's reach (raster_far_line.cpp).
     void PutFarLine(double ax, double ay, double bx, double by, int pen, uint32_t word);
     // A thin line with both ends inside the picture and at most 2^16 steps.
     void PutInsideLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32_t word);

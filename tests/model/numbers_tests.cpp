@@ -1,10 +1,14 @@
 // The one rounding rule, number text, the map scale and reading typed numbers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <random>
+#include <string>
 
 #include "model/numbers.h"
 
@@ -39,6 +43,46 @@ TEST(FormatFloat, ShowsAtMostSevenSignificantDigits) {
     };
     for (auto [value, text] : cases)
         EXPECT_EQ(FormatFloat(value).view(), text) << text;
+}
+
+// Floats whose decimal expansion ends in a 5 just past the seventh digit lie exactly halfway:
+// they round to the even seventh digit.
+TEST(FormatFloat, RoundsExactTiesToTheEvenSeventhDigit) {
+    const std::pair<float, const char*> cases[] = {
+        {2048.0625f, "2048.062"},  // 2^11 + 2^-4
+        {-2048.0625f, "-2048.062"},
+        {2048.1875f, "2048.188"},  // 2^11 + 3 / 16: an odd seventh digit goes up
+        {1234568.5f, "1234568"},
+        {1234567.5f, "1234568"},
+        {8388606.5f, "8388606"},  // the last binade with halves
+        {8388607.5f, "8388608"},
+        {0.00048828125f, "0.0004882812"},  // 2^-11
+    };
+    for (auto [value, text] : cases)
+        EXPECT_EQ(FormatFloat(value).view(), text) << text;
+}
+
+// The text of every float is what the standard library's shortest-free conversion with seven
+// significant digits gives ("%.7g": plain between 0.0001 and 9999999, exponent form elsewhere),
+// with an upper-case "E". Sampled with seeded random mantissas in every binary exponent, with
+// both signs and each binade's first and last float.
+TEST(FormatFloat, AgreesWithToCharsAtSevenDigitsInEveryExponent) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<uint32_t> mantissa(0, 0x7FFFFF);
+    for (uint32_t biased = 0; biased < 255; ++biased) {
+        for (int i = 0; i < 600; ++i) {
+            const uint32_t m = i == 0 ? 0 : i == 1 ? 0x7FFFFF : mantissa(random);
+            const uint32_t sign = i % 2 == 0 ? 0 : 0x80000000u;
+            const float value = std::bit_cast<float>(sign | biased << 23 | m);
+            char buf[32];
+            const auto res =
+                std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 7);
+            std::string expected(buf, res.ptr);
+            std::replace(expected.begin(), expected.end(), 'e', 'E');
+            ASSERT_EQ(FormatFloat(value).view(), expected)
+                << "bits 0x" << std::hex << std::bit_cast<uint32_t>(value);
+        }
+    }
 }
 
 TEST(FormatMapValue, FloorsTheExactProductWith255) {

@@ -172,6 +172,49 @@ TEST(KeptGlyphs, LeavesToDrawTextWhatARunCannotDrawAlike) {
     EXPECT_EQ(image, Blank());
 }
 
+// The cache gives the glyphs of the font and device it is asked for: a new font or a device of
+// another resolution gets glyphs of its own, which draw as drawText does there.
+TEST(GlyphCache, MakesTheGlyphsAnewForANewFontOrResolution) {
+    GlyphCache cache(KeptGlyphs::kNumberCharacters);
+    QFont bigger = QApplication::font();
+    bigger.setPointSizeF(bigger.pointSizeF() * 1.5);
+    QImage plain(300, 100, QImage::Format_RGB32);
+    plain.fill(QColor(255, 255, 255));
+    QImage dense = plain.copy();
+    dense.setDotsPerMeterX(plain.dotsPerMeterX() * 2);
+    dense.setDotsPerMeterY(plain.dotsPerMeterY() * 2);
+    const QString text = QStringLiteral("-1234.568");
+    const QRect room(2, 1, 290, 96);
+    constexpr int kAlign = Qt::AlignRight | Qt::AlignVCenter;
+    struct Step {
+        QFont font;
+        bool dense;
+    } steps[] = {{QApplication::font(), false},
+                 {bigger, false},
+                 {bigger, true},
+                 {QApplication::font(), true},
+                 {QApplication::font(), false}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::to_string(step.font.pointSizeF()) + (step.dense ? " dense" : ""));
+        QImage by_text = (step.dense ? dense : plain).copy();
+        QImage by_run = by_text.copy();
+        {
+            QPainter p(&by_text);
+            p.setFont(step.font);
+            p.drawText(room, kAlign, text);
+        }
+        QPainter p(&by_run);
+        p.setFont(step.font);
+        ASSERT_TRUE(cache.For(step.font, &by_run).Draw(p, room, kAlign, text));
+        p.end();
+        EXPECT_EQ(by_run, by_text);
+        if (!step.dense) {
+            EXPECT_EQ(cache.For(step.font, &by_run).Width(text),
+                      QFontMetrics(step.font).horizontalAdvance(text));
+        }
+    }
+}
+
 // The readout's label shows every text as a plain QLabel of the same size and settings does,
 // whether its glyphs draw the text or it leaves the text to QLabel.
 TEST(RunLabel, ShowsItsTextsAsQLabelDoes) {

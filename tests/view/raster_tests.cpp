@@ -691,5 +691,153 @@ TEST(RasterSection, DrawsTheSamePixelsAsTheSingleCalls) {
     }
 }
 
+// The section as its description says, drawn by the rational reference of the single calls
+// above, which shares no line or circle code with the raster: each pixel's colour, the last
+// primitive over it winning.
+std::vector<Colour> ReferenceSection(const SectionStrokes& s, int scale, int w, int h) {
+    std::vector<Colour> picture(static_cast<size_t>(w) * h, kPaleGreen);
+    auto paint = [&](const Pixels& pixels, Colour colour) {
+        for (const auto& [x, y] : pixels)
+            picture[static_cast<size_t>(y) * w + x] = colour;
+    };
+    for (const uint8_t k : s.markers) {
+        const MarkerStyle& style = k == s.highlighted ? s.highlight : s.marker;
+        paint(ReferenceCircle(s.x[k], s.y[k], style.radius, s.marker_width, scale, w, h),
+              style.colour);
+    }
+    for (const ElementRec& t : s.triangles) {
+        const int corners[3] = {t.p1, t.p2, t.p3};
+        if (std::any_of(corners, corners + 3, [&](int c) { return c < 0 || c >= s.numslots; })) {
+            continue;
+        }
+        for (int i = 0; i < 3; ++i) {
+            const int a = corners[i], b = corners[(i + 1) % 3];
+            paint(ReferenceLine(s.x[a], s.y[a], s.x[b], s.y[b], s.side_width, scale, w, h),
+                  s.side_colour);
+        }
+    }
+    return picture;
+}
+
+// Draws the section in one call on a fresh picture; checks every pixel against the reference
+// and that the changed box covers every pixel drawn.
+void ExpectSectionAsReference(const SectionStrokes& s, int scale) {
+    const int w = kW * scale, h = kH * scale;
+    Raster batched;
+    batched.Fit(w, h, scale);
+    batched.TakeChanged();
+    batched.DrawSection(s);
+    const PixelBox box = batched.TakeChanged();
+    const std::vector<Colour> expected = ReferenceSection(s, scale, w, h);
+    int wrong = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const Colour c = batched.At(x, y);
+            if (c != expected[static_cast<size_t>(y) * w + x] && ++wrong <= 5) {
+                ADD_FAILURE() << "pixel " << x << ", " << y << " is " << std::hex << c
+                              << " instead of " << expected[static_cast<size_t>(y) * w + x];
+            }
+            if (c != kPaleGreen) {
+                EXPECT_TRUE(x >= box.x0 && x <= box.x1 && y >= box.y0 && y <= box.y1)
+                    << x << ", " << y << " outside the changed box";
+            }
+        }
+    }
+}
+
+// Sides whose ends lie on the picture's last column and row, or just past them: only the
+// pixels on the picture are drawn, none wrapped onto the next row or stored past the last.
+TEST(RasterSection, SidesAtAndJustPastTheEdgesDrawOnlyThePicturesPixels) {
+    struct Case {
+        const char* what;
+        float x1, y1, x2, y2;
+    } cases[] = {
+        {"ending one column past the right edge", 30, 10, kW, 10},
+        {"on the last row, ending one column past the right edge", 30, kH - 1, kW, kH - 1},
+        {"on the last row, ending on the last column", 30, kH - 1, kW - 1, kH - 1},
+        {"the whole last row and one column past", 0, kH - 1, kW, kH - 1},
+        {"sloping onto the last row, ending one column past", 0, kH - 2, kW, kH - 1},
+        {"steep, ending one column past on the last row", kW - 2, 10, kW, kH - 1},
+        {"down the last column, ending one row past the bottom", kW - 1, 15, kW - 1, kH},
+        {"into the corner one past both edges", kW - 8, kH - 8, kW, kH},
+        {"wholly one column past the right edge", kW, 0, kW, kH - 1},
+        {"across the picture from corner to corner", 0, 0, kW - 1, kH - 1},
+    };
+    for (const Case& c : cases) {
+        for (const bool with_markers : {false, true}) {
+            SCOPED_TRACE(c.what + std::string(with_markers ? ", with markers" : ""));
+            const float xs[2] = {c.x1, c.x2}, ys[2] = {c.y1, c.y2};
+            const uint8_t markers[2] = {0, 1};
+            // A triangle with two corners on one slot: the side there and back, and a dot.
+            const ElementRec triangles[2] = {{0, 1, 1}, {1, 0, 0}};
+            SectionStrokes s;
+            s.x = xs;
+            s.y = ys;
+            s.numslots = 2;
+            if (with_markers) s.markers = markers;
+            s.triangles = triangles;
+            ExpectSectionAsReference(s, 1);
+        }
+    }
+}
+
+// Seeded random sections against the reference: slots on and around the picture's edges
+// (whole pixels, halves, fractions, now and then far out or not numbers), markers of both
+// styles, shared sides and corners naming no slot.
+TEST(RasterSection, DrawsTheReferencesPixels) {
+    Positions pos(1717);
+    for (int scale : {1, 2}) {
+        for (int round = 0; round < 60; ++round) {
+            SCOPED_TRACE(round);
+            constexpr int kSlots = 24;
+            float xs[kSlots], ys[kSlots];
+            auto near = [&](int size) {
+                switch (pos.Pick(4)) {
+                    case 0:  // the first and last two columns or rows, and one past
+                        return static_cast<float>(pos.Pick(2) ? size - 2 + pos.Pick(3)
+                                                              : pos.Pick(2)) -
+                               static_cast<float>(pos.Pick(2));
+                    case 1:
+                        return static_cast<float>(pos.Pick(2 * size + 6)) / 2 - 1;
+                    case 2:
+                        return pos.Next();
+                    default:
+                        return static_cast<float>(pos.Pick(size + 4)) - 2;
+                }
+            };
+            for (int k = 0; k < kSlots; ++k) {
+                xs[k] = near(kW);
+                ys[k] = near(kH);
+            }
+            if (pos.Pick(4) == 0) xs[pos.Pick(kSlots)] = kNaN;
+            std::vector<uint8_t> markers;
+            for (unsigned i = 0, n = pos.Pick(10); i < n; ++i)
+                markers.push_back(static_cast<uint8_t>(pos.Pick(kSlots)));
+            std::vector<ElementRec> triangles;
+            auto corner = [&] {
+                return static_cast<int16_t>(pos.Pick(30) == 0 ? kSlots + pos.Pick(3)
+                                                              : pos.Pick(kSlots));
+            };
+            for (unsigned i = 0, n = 1 + pos.Pick(12); i < n; ++i) {
+                const ElementRec t{corner(), corner(), corner()};
+                triangles.push_back(t);
+                if (pos.Pick(3) == 0) triangles.push_back({t.p2, t.p1, corner()});
+            }
+            SectionStrokes s;
+            s.x = xs;
+            s.y = ys;
+            s.numslots = kSlots;
+            s.markers = markers;
+            s.highlighted = markers.empty() || pos.Pick(2) ? -1 : markers[pos.Pick(markers.size())];
+            s.marker_width = static_cast<int16_t>(round % 4 == 0 ? 1 + pos.Pick(3) : 3);
+            s.marker = {round % 5 == 0 ? 0.5f : 1.0f, kRed};
+            s.triangles = triangles;
+            s.side_width = static_cast<int16_t>(round % 6 == 0 ? 2 : 1);
+            ExpectSectionAsReference(s, scale);
+            if (HasFailure()) return;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ostrane

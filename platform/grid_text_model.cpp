@@ -1,0 +1,152 @@
+#include "platform/grid_text_model.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/list_grid.h"
+
+namespace ostrane {
+
+namespace {
+
+// Cell texts are a few characters long: compared inline, they cost less than a library call.
+bool SameText(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return x == y; });
+}
+
+QString ToQString(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+GridTextModel::GridTextModel(int rows, int cols, ListGrid* view)
+    : QAbstractTableModel(view),
+      rows_(std::max(1, rows)),
+      cols_(std::max(1, cols)),
+      cells_(static_cast<size_t>(rows_) * cols_),
+      view_(view) {}
+
+void GridTextModel::SetRows(int rows) {
+    rows = std::max(1, rows);
+    if (rows != rows_) ++revision_;
+    if (rows > rows_) {
+        beginInsertRows(QModelIndex(), rows_ - 1, rows - 2);
+        rows_ = rows;
+        cells_.resize(static_cast<size_t>(rows_) * cols_);
+        endInsertRows();
+    } else if (rows < rows_) {
+        beginRemoveRows(QModelIndex(), rows - 1, rows_ - 2);
+        rows_ = rows;
+        cells_.resize(static_cast<size_t>(rows_) * cols_);
+        endRemoveRows();
+    }
+}
+
+bool GridTextModel::SetText(int row, int col, std::string_view text) {
+    std::string& cell = cells_[Index(row, col)];
+    if (SameText(cell, text)) return false;
+    cell.assign(text);
+    ++revision_;
+    if (row == 0 && col > 0) {
+        HeaderChanged(Qt::Horizontal, col - 1);
+    } else if (col == 0 && row > 0) {
+        HeaderChanged(Qt::Vertical, row - 1);
+    } else if (row > 0) {
+        const QModelIndex at = index(row - 1, col - 1);
+        emit dataChanged(at, at, {Qt::DisplayRole});
+    }
+    return true;
+}
+
+void GridTextModel::SetHighlight(int top, int bottom, int left, int right) {
+    if (top == top_ && bottom == bottom_ && left == left_ && right == right_) return;
+    const int old_top = top_, old_bottom = bottom_;
+    top_ = top;
+    bottom_ = bottom;
+    left_ = left;
+    right_ = right;
+    RowsChanged(old_top, old_bottom);
+    RowsChanged(top_, bottom_);
+}
+
+int GridTextModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : rows_ - 1;
+}
+
+int GridTextModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : cols_ - 1;
+}
+
+Qt::ItemFlags GridTextModel::flags(const QModelIndex& index) const {
+    return index.isValid() ? Qt::ItemIsEnabled : Qt::NoItemFlags;
+}
+
+QVariant GridTextModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return {};
+    const int row = index.row() + 1, col = index.column() + 1;
+    switch (role) {
+        case Qt::DisplayRole:
+            return ToQString(Text(row, col));
+        case Qt::ToolTipRole:
+            // A cell too narrow for its text shows it cut; the tip shows it whole.
+            if (view_->ShownText(row, col) != ToQString(Text(row, col)))
+                return ToQString(Text(row, col));
+            return {};
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+        case Qt::BackgroundRole:
+            if (Highlighted(row, col)) return view_->palette().brush(Group(), QPalette::Highlight);
+            return {};
+        case Qt::ForegroundRole:
+            if (Highlighted(row, col)) {
+                return view_->palette().brush(Group(), QPalette::HighlightedText);
+            }
+            return {};
+        default:
+            return {};
+    }
+}
+
+QVariant GridTextModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole || section < 0) return {};
+    if (orientation == Qt::Horizontal) {
+        return section + 1 < cols_ ? ToQString(Text(0, section + 1)) : QVariant();
+    }
+    return section + 1 < rows_ ? ToQString(Text(section + 1, 0)) : QVariant();
+}
+
+void GridTextModel::HeaderChanged(Qt::Orientation orientation, int section) {
+    HeaderRange& r = orientation == Qt::Horizontal ? top_changed_ : side_changed_;
+    r.first = std::min(r.first, section);
+    r.last = std::max(r.last, section);
+    if (header_pending_) return;
+    header_pending_ = true;
+    QMetaObject::invokeMethod(this, &GridTextModel::TellHeaders, Qt::QueuedConnection);
+}
+
+void GridTextModel::TellHeaders() {
+    header_pending_ = false;
+    for (auto [orientation, range] :
+         {std::pair{Qt::Horizontal, &top_changed_}, std::pair{Qt::Vertical, &side_changed_}}) {
+        const int count = orientation == Qt::Horizontal ? cols_ - 1 : rows_ - 1;
+        const int last = std::min(range->last, count - 1);
+        if (range->first <= last) emit headerDataChanged(orientation, range->first, last);
+        *range = HeaderRange{};
+    }
+}
+
+QPalette::ColorGroup GridTextModel::Group() const {
+    return view_->isEnabled() ? QPalette::Active : QPalette::Disabled;
+}
+
+void GridTextModel::RowsChanged(int top, int bottom) {
+    top = std::max(top, 1);
+    bottom = std::min(bottom, rows_ - 1);
+    if (top > bottom || cols_ < 2) return;
+    emit dataChanged(index(top - 1, 0), index(bottom - 1, cols_ - 2),
+                     {Qt::BackgroundRole, Qt::ForegroundRole});
+}
+
+}  // namespace ostrane

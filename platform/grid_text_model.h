@@ -1,0 +1,76 @@
+// The text matrix of a list grid, row 0 and column 0 included, as the model its table view
+// shows: row 0 in the view's horizontal header and column 0 in its vertical header, so item
+// (r, c) of the model is cell (r + 1, c + 1). It counts every change of its texts and rows, and
+// tells the view of the cells that changed alone.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QPalette>
+#include <climits>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ostrane {
+
+class ListGrid;
+
+class GridTextModel : public QAbstractTableModel {
+  public:
+    GridTextModel(int rows, int cols, ListGrid* view);
+
+    int Rows() const { return rows_; }
+    int Cols() const { return cols_; }
+    // Counts the changes of the row count and of cell texts.
+    uint64_t Revision() const { return revision_; }
+
+    void SetRows(int rows);
+
+    bool InRange(int row, int col) const {
+        return row >= 0 && row < rows_ && col >= 0 && col < cols_;
+    }
+
+    const std::string& Text(int row, int col) const { return cells_[Index(row, col)]; }
+
+    // Stores the text and tells the view about the one cell, only when the text changed: a
+    // refill that changes one row then repaints that row alone. True when it changed. Header
+    // texts changed during one refill (all 256 of the fixed column when the rows grow) are told
+    // to the view once, in one change, when the refill is done.
+    bool SetText(int row, int col, std::string_view text);
+
+    // The highlighted block in matrix coordinates; rows repaint where the block changed.
+    void SetHighlight(int top, int bottom, int left, int right);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+  private:
+    void HeaderChanged(Qt::Orientation orientation, int section);
+    void TellHeaders();
+    size_t Index(int row, int col) const { return static_cast<size_t>(row) * cols_ + col; }
+    bool Highlighted(int row, int col) const {
+        return row >= top_ && row <= bottom_ && col >= left_ && col <= right_;
+    }
+    QPalette::ColorGroup Group() const;
+    void RowsChanged(int top, int bottom);
+
+    int rows_;
+    int cols_;
+    std::vector<std::string> cells_;
+    uint64_t revision_ = 0;
+    const ListGrid* view_;
+    // Nothing is highlighted until the grid says so.
+    int top_ = 1, bottom_ = 0, left_ = 1, right_ = 0;
+    // Header sections changed since the view was last told.
+    struct HeaderRange {
+        int first = INT_MAX, last = -1;
+    };
+    HeaderRange top_changed_, side_changed_;
+    bool header_pending_ = false;
+};
+
+}  // namespace ostrane
