@@ -343,7 +343,11 @@ int SystemOpenUnnamed(const char* dir) {
 FileError SaveAirfieldFile(const std::string& path, const Airfield& airfield, const SaveIo& io) {
     std::vector<uint8_t> bytes;
     if (auto e = WriteAirfield(airfield, bytes)) return e;
+    return ReplaceFileBytes(path, bytes, io);
+}
 
+FileError ReplaceFileBytes(const std::string& path, std::span<const uint8_t> bytes,
+                           const SaveIo& io) {
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::path target(path);

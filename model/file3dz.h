@@ -116,4 +116,8 @@ struct SaveIo {
 FileError SaveAirfieldFile(const std::string& path, const Airfield& airfield,
                            const SaveIo& io = {});
 
+// The same replacement for bytes of any kind, for the files ostrane-3dz writes.
+FileError ReplaceFileBytes(const std::string& path, std::span<const uint8_t> bytes,
+                           const SaveIo& io = {});
+
 }  // namespace ostrane
