@@ -90,12 +90,12 @@ const char* Expected(Place place) {
 }
 
 // The members each object must have, and may have only, in the order their absence is told.
-constexpr const char* kDocumentMembers[] = {"sections"};
-constexpr const char* kSectionMembers[] = {"texture", "points", "elements"};
-constexpr const char* kPointMembers[] = {"x", "y", "z", "u", "v"};
-constexpr const char* kBitsMembers[] = {"bits"};
+constexpr std::string_view kDocumentMembers[] = {"sections"};
+constexpr std::string_view kSectionMembers[] = {"texture", "points", "elements"};
+constexpr std::string_view kPointMembers[] = {"x", "y", "z", "u", "v"};
+constexpr std::string_view kBitsMembers[] = {"bits"};
 
-std::span<const char* const> MembersOf(Place place) {
+std::span<const std::string_view> MembersOf(Place place) {
     switch (place) {
         case Place::kDocument:
             return kDocumentMembers;
@@ -196,7 +196,7 @@ class AirfieldReader : public nlohmann::json_sax<Json> {
         Frame& top = frames_.back();
         const auto names = MembersOf(top.place);
         const auto found =
-            std::find_if(names.begin(), names.end(), [&](const char* n) { return name == n; });
+            std::find_if(names.begin(), names.end(), [&](std::string_view n) { return name == n; });
         if (found == names.end())
             Refuse(PathOf(frames_.size() - 1), "unknown member " + Quoted(name));
         const auto bit = 1u << (found - names.begin());
@@ -218,7 +218,7 @@ class AirfieldReader : public nlohmann::json_sax<Json> {
         for (std::size_t k = 0; k < names.size(); ++k) {
             if (!(top.seen & (1u << k))) {
                 Refuse(PathOf(frames_.size() - 1),
-                       std::string("the member \"") + names[k] + "\" is missing");
+                       "the member \"" + std::string(names[k]) + "\" is missing");
             }
         }
         return Leave();

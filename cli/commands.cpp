@@ -64,29 +64,31 @@ std::string Failed(const char* what, int err) {
 // Takes the bytes `get` gives, keeping the first `keep` and counting the rest up to `limit`,
 // then tries one byte more to tell whether the input goes on. `get(buffer, size)` returns the
 // bytes read, 0 at the end, or -1 with errno set.
+// `expected` is the length the input is known to have, if any, so that the bytes kept are
+// allotted once.
 template <typename Get>
-bool Drain(Get get, std::size_t keep, uint64_t limit, RawFile& raw) {
+bool Drain(Get get, std::size_t keep, uint64_t limit, RawFile& raw, uint64_t expected = 0) {
     raw = RawFile{};
     std::vector<uint8_t>& head = raw.head;
+    head.reserve(static_cast<std::size_t>(std::min<uint64_t>(keep, expected + 1)));
     std::vector<uint8_t> chunk(std::size_t{1} << 16);
     while (raw.length < limit) {
-        uint8_t* into;
-        std::size_t want;
         const std::size_t kept = head.size();
-        if (kept < keep) {
-            // Straight into the bytes kept, growing them as they fill.
-            want = std::min(keep - kept, std::max(kept, chunk.size()));
-            head.resize(kept + want);
-            into = head.data() + kept;
-        } else {
-            want = chunk.size();
-            into = chunk.data();
-        }
+        const std::size_t room = head.capacity() - kept;
+        // Straight into the room the bytes kept have; once it is full, through the chunk, so
+        // that the end of an input of the length expected costs no growth.
+        const bool direct = kept < keep && room > 0;
+        std::size_t want = direct ? std::min(keep - kept, room) : chunk.size();
         want = static_cast<std::size_t>(std::min<uint64_t>(want, limit - raw.length));
-        const long got = get(into, want);
-        if (kept < keep) head.resize(kept + static_cast<std::size_t>(std::max(got, 0L)));
+        if (direct) head.resize(kept + want);
+        const long got = get(direct ? head.data() + kept : chunk.data(), want);
+        if (direct) head.resize(kept + static_cast<std::size_t>(std::max(got, 0L)));
         if (got < 0) return false;
         if (got == 0) return true;
+        if (!direct && kept < keep) {
+            const auto taken = std::min(static_cast<std::size_t>(got), keep - kept);
+            head.insert(head.end(), chunk.begin(), chunk.begin() + static_cast<long>(taken));
+        }
         raw.length += static_cast<uint64_t>(got);
     }
     uint8_t more;
@@ -117,7 +119,8 @@ FileError ReadNamedInput(const std::string& path, std::size_t keep, uint64_t lim
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return Failed("The file cannot be opened", errno);
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    const bool known = ::fstat(fd, &st) == 0;
+    if (known && S_ISDIR(st.st_mode)) {
         ::close(fd);
         return std::string("The file cannot be opened: it is a folder, not a regular file.");
     }
@@ -127,7 +130,8 @@ FileError ReadNamedInput(const std::string& path, std::size_t keep, uint64_t lim
             if (n >= 0 || errno != EINTR) return static_cast<long>(n);
         }
     };
-    const bool read = Drain(get, keep, limit, raw);
+    const uint64_t length = known && S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
+    const bool read = Drain(get, keep, limit, raw, length);
     const int err = errno;
     ::close(fd);
     if (!read) return Failed("The file cannot be read", err);
