@@ -911,7 +911,9 @@ TEST(OutputFiles, AFullDiskLeavesTheOldFileWhole) {
         const auto result = RunProgram(kProgram, args, dir);
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.err, "small/old: Writing the file failed: No space left on device.\n");
-        EXPECT_EQ(ReadWhole(small / "old"), "the file that was there");
+        // Compared whole but not printed: a cut result is megabytes long.
+        const std::string old = ReadWhole(small / "old");
+        EXPECT_TRUE(old == "the file that was there") << old.size() << " bytes";
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(small))
             names.push_back(entry.path().filename().string());
