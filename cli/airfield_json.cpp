@@ -266,7 +266,7 @@ class AirfieldReader : public nlohmann::json_sax<Json> {
             const auto colon = message.find(": ");
             if (colon != std::string::npos) message.insert(colon, ", in " + path);
         }
-        if (NamesNonFinite(position)) {
+        if (Upcoming() == Place::kCoordinate && NamesNonFinite(position)) {
             message +=
                 "; JSON has no NaN or infinity: write a float that no number stands for "
                 "by its bits, as {\"bits\": \"0x7fc00000\"}";
@@ -288,39 +288,51 @@ class AirfieldReader : public nlohmann::json_sax<Json> {
 
     SectionRec& Current() { return airfield_.sections[airfield_.numsections - 1]; }
 
-    // The place of the value that comes next, and room for it when it is an array's item.
-    Place Next() {
+    // The place of the value that comes next.
+    Place Upcoming() const {
         if (frames_.empty()) return Place::kDocument;
         const Frame& top = frames_.back();
         switch (top.place) {
             case Place::kDocument:
                 return Place::kSections;
+            case Place::kSections:
+                return Place::kSection;
             case Place::kSection:
                 return top.member == 0   ? Place::kTexture
                        : top.member == 1 ? Place::kPoints
                                          : Place::kElements;
+            case Place::kPoints:
+                return Place::kPoint;
             case Place::kPoint:
                 return Place::kCoordinate;
             case Place::kCoordinate:
                 return Place::kBits;
-            case Place::kElement:
-                if (top.index == 3)
-                    Refuse(PathOf(frames_.size() - 1), "expected three corners, found more");
-                return Place::kCorner;
+            case Place::kElements:
+                return Place::kElement;
             default:
-                break;
+                return Place::kCorner;
         }
-        // An item: the one after the last the capacity allows is refused before it is read.
-        if (top.place == Place::kSections) {
-            if (top.index == kMaxSections) Refuse(Path(), "an airfield holds at most 65 sections");
-            return Place::kSection;
+    }
+
+    // The same, once there is room for it: the item after the last that an array may hold is
+    // refused before it is read.
+    Place Next() {
+        if (!frames_.empty()) {
+            const Frame& top = frames_.back();
+            if (top.place == Place::kSections && top.index == kMaxSections) {
+                Refuse(Path(), "an airfield holds at most 65 sections");
+            }
+            if (top.place == Place::kPoints && top.index == kMaxPoints) {
+                Refuse(Path(), "a section holds at most 256 points");
+            }
+            if (top.place == Place::kElements && top.index == kMaxElements) {
+                Refuse(Path(), "a section holds at most 256 elements");
+            }
+            if (top.place == Place::kElement && top.index == 3) {
+                Refuse(PathOf(frames_.size() - 1), "expected three corners, found more");
+            }
         }
-        if (top.place == Place::kPoints) {
-            if (top.index == kMaxPoints) Refuse(Path(), "a section holds at most 256 points");
-            return Place::kPoint;
-        }
-        if (top.index == kMaxElements) Refuse(Path(), "a section holds at most 256 elements");
-        return Place::kElement;
+        return Upcoming();
     }
 
     void Enter(Place place) {

@@ -38,7 +38,6 @@ struct Streams {
     std::istream& in;
     std::ostream& out;
     std::ostream& err;
-    bool outterminal;
 };
 
 // What the command line chose; each command reads the part it defined.
@@ -483,7 +482,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::istream& in, std::
             "standard output to a file or a pipe (... -o - >out.3dz), or name the file with -o.",
             command.name, err);
     }
-    Streams io{in, out, err, outterminal};
+    Streams io{in, out, err};
     return Finish(command.run(options, io), out, err);
 }
 

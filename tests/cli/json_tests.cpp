@@ -377,6 +377,9 @@ std::vector<BadDocument> BadDocuments() {
          "error while parsing value - invalid number; expected digit after '-'; last read: '-I'; "
          "JSON has no NaN or infinity: write a float that no number stands for by its bits, as "
          "{\"bits\": \"0x7fc00000\"}."},
+        {"NaN as a corner, which has no bits form", OnePoint("0", "NaN, 0, 0"),
+         "Malformed JSON at line 1, column 100, in sections[0] (section 1).elements[0][0]: syntax "
+         "error while parsing value - invalid literal; last read: '\"elements\": [[N'."},
         {"another bare word", OnePoint("nothing"),
          "Malformed JSON at line 1, column 50, in sections[0] (section 1).points[0].x: syntax "
          "error while parsing value - invalid literal; last read: '\"x\": no'."},
