@@ -62,14 +62,13 @@ std::string Failed(const char* what, int err) {
 
 // Takes the bytes `get` gives, keeping the first `keep` and counting the rest up to `limit`,
 // then tries one byte more to tell whether the input goes on. `get(buffer, size)` returns the
-// bytes read, 0 at the end, or -1 with errno set.
-// `expected` is the length the input is known to have, if any, so that the bytes kept are
-// allotted once.
+// bytes read, 0 at the end, or -1 with errno set. `expected` is the length a regular file
+// says it has (0 when unknown), so that the bytes kept are allotted once.
 template <typename Get>
 bool Drain(Get get, std::size_t keep, uint64_t limit, RawFile& raw, uint64_t expected = 0) {
     raw = RawFile{};
     std::vector<uint8_t>& head = raw.head;
-    head.reserve(static_cast<std::size_t>(std::min<uint64_t>(keep, expected + 1)));
+    if (expected > 0) head.reserve(static_cast<std::size_t>(std::min<uint64_t>(keep, expected)));
     std::vector<uint8_t> chunk(std::size_t{1} << 16);
     while (raw.length < limit) {
         const std::size_t kept = head.size();
