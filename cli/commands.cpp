@@ -427,10 +427,11 @@ int RunCommandLine(const std::vector<std::string>& args, std::istream& in, std::
                    std::ostream& err, bool outterminal) {
     CLI::App app{"Checks, inspects, converts and exports airfield files (.3dz).", "ostrane-3dz"};
     app.footer(
-        "A FILE or JSON named - is read from standard input; results go to standard output\n"
-        "unless -o names a file. Exit status: 0 when all went well, 1 when a file is refused\n"
-        "or an output cannot be written, 2 for a usage error. 'ostrane-3dz COMMAND --help'\n"
-        "describes a command.");
+        "A FILE or JSON named - is read from standard input, and any file that can be read\n"
+        "(a named pipe, /dev/stdin) is read to its end. Results go to standard output unless\n"
+        "-o names a file, which replaces the old one only once it is complete. Exit status:\n"
+        "0 when all went well, 1 when a file is refused or cannot be read or an output cannot\n"
+        "be written, 2 for a usage error. 'ostrane-3dz COMMAND --help' describes a command.");
     app.set_version_flag("--version", "ostrane-3dz " OSTRANE_VERSION);
     app.require_subcommand(1);
 
