@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <istream>
 #include <memory>
 #include <ostream>
@@ -60,18 +61,28 @@ std::string Failed(const char* what, int err) {
 
 // ---- Reading inputs
 
-// Takes the bytes `get` gives, keeping the first `keep` and counting the rest up to `limit`,
-// then tries one byte more to tell whether the input goes on. `get(buffer, size)` returns the
-// bytes read, 0 at the end, or -1 with errno set. `expected` is the length a regular file
-// says it has (0 when unknown), so that the bytes kept are allotted once.
+// Whether the bytes after the first ones kept are worth counting, given those.
+using CountRest = std::function<bool(const std::vector<uint8_t>& head)>;
+
+// Takes the bytes `get` gives, keeping the first `keep` and counting the rest up to `limit`
+// (when `countrest` finds them worth it), then tries one byte more to tell whether the input
+// goes on. `get(buffer, size)` returns the bytes read, 0 at the end, or -1 with errno set.
+// `expected` is the length a regular file says it has (0 when unknown), so that the bytes
+// kept are allotted once.
 template <typename Get>
-bool Drain(Get get, std::size_t keep, uint64_t limit, RawFile& raw, uint64_t expected = 0) {
+bool Drain(Get get, std::size_t keep, uint64_t limit, RawFile& raw, const CountRest& countrest,
+           uint64_t expected) {
     raw = RawFile{};
     std::vector<uint8_t>& head = raw.head;
     if (expected > 0) head.reserve(static_cast<std::size_t>(std::min<uint64_t>(keep, expected)));
     std::vector<uint8_t> chunk(std::size_t{1} << 16);
+    bool asked = false;
     while (raw.length < limit) {
         const std::size_t kept = head.size();
+        if (kept == keep && !asked) {
+            asked = true;
+            if (countrest && !countrest(head)) break;
+        }
         const std::size_t room = head.capacity() - kept;
         // Straight into the room the bytes kept have; once it is full, through the chunk, so
         // that the end of an input of the length expected costs no growth.
@@ -96,7 +107,8 @@ bool Drain(Get get, std::size_t keep, uint64_t limit, RawFile& raw, uint64_t exp
     return true;
 }
 
-FileError ReadStandardInput(std::istream& in, std::size_t keep, uint64_t limit, RawFile& raw) {
+FileError ReadStandardInput(std::istream& in, std::size_t keep, uint64_t limit, RawFile& raw,
+                            const CountRest& countrest) {
     auto get = [&in](uint8_t* into, std::size_t size) -> long {
         errno = 0;
         in.read(reinterpret_cast<char*>(into), static_cast<std::streamsize>(size));
@@ -105,7 +117,7 @@ FileError ReadStandardInput(std::istream& in, std::size_t keep, uint64_t limit, 
         if (got == 0 && !in && errno != 0) return -1;
         return got;
     };
-    if (Drain(get, keep, limit, raw)) return std::nullopt;
+    if (Drain(get, keep, limit, raw, countrest, 0)) return std::nullopt;
     if (errno == EBADF) return std::string("Standard input is closed; there is nothing to read.");
     return Failed("The input cannot be read", errno);
 }
@@ -113,7 +125,8 @@ FileError ReadStandardInput(std::istream& in, std::size_t keep, uint64_t limit, 
 // Reads any file that can be read: a regular one, a named pipe, a device, a process's
 // output as the shell passes it (<(...), /dev/stdin). Only a folder is refused, in the words
 // of the editor's load.
-FileError ReadNamedInput(const std::string& path, std::size_t keep, uint64_t limit, RawFile& raw) {
+FileError ReadNamedInput(const std::string& path, std::size_t keep, uint64_t limit, RawFile& raw,
+                         const CountRest& countrest) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return Failed("The file cannot be opened", errno);
     struct stat st {};
@@ -129,7 +142,7 @@ FileError ReadNamedInput(const std::string& path, std::size_t keep, uint64_t lim
         }
     };
     const uint64_t length = known && S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
-    const bool read = Drain(get, keep, limit, raw, length);
+    const bool read = Drain(get, keep, limit, raw, countrest, length);
     const int err = errno;
     ::close(fd);
     if (!read) return Failed("The file cannot be read", err);
@@ -137,9 +150,9 @@ FileError ReadNamedInput(const std::string& path, std::size_t keep, uint64_t lim
 }
 
 FileError ReadInput(const std::string& arg, std::istream& in, std::size_t keep, uint64_t limit,
-                    RawFile& raw) {
-    return arg == "-" ? ReadStandardInput(in, keep, limit, raw)
-                      : ReadNamedInput(arg, keep, limit, raw);
+                    RawFile& raw, const CountRest& countrest = {}) {
+    return arg == "-" ? ReadStandardInput(in, keep, limit, raw, countrest)
+                      : ReadNamedInput(arg, keep, limit, raw, countrest);
 }
 
 // An airfield read as the editor's load reads it: the file's first bytes, as many as the
@@ -153,9 +166,17 @@ struct Loaded {
 };
 
 void Load(const std::string& arg, std::istream& in, bool count, Loaded& loaded) {
-    loaded.failure =
-        ReadInput(arg, in, kMaxFileBytes, count ? kCountingLimit : kMaxFileBytes, loaded.raw);
-    if (!loaded.failure) loaded.refusal = ReadAirfield(loaded.raw.head, *loaded.airfield);
+    // The bytes after the largest file are counted only for a file the reader takes, so that
+    // an endless input of noise is refused at once.
+    std::optional<FileError> early;
+    auto valid = [&](const std::vector<uint8_t>& head) {
+        early = ReadAirfield(head, *loaded.airfield);
+        return !*early;
+    };
+    loaded.failure = ReadInput(arg, in, kMaxFileBytes, count ? kCountingLimit : kMaxFileBytes,
+                               loaded.raw, valid);
+    if (loaded.failure) return;
+    loaded.refusal = early ? *early : ReadAirfield(loaded.raw.head, *loaded.airfield);
 }
 
 // ---- Writing outputs

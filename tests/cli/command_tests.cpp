@@ -825,6 +825,23 @@ TEST_F(Commands, ReadAnyStreamToItsEnd) {
     EXPECT_EQ(Shell("\"$0\" check - <&-", dir()).status, 1);
 }
 
+// The bytes after the largest file are counted for a valid file, to warn of them; a refused one
+// is not read further, so that an endless input of noise is refused at once. What the program
+// left of its input shows how far it read.
+TEST_F(Commands, OnlyAValidFileHasTheRestOfItsInputCounted) {
+    auto left = [&](const char* source) {
+        return Shell(std::string("{ \"$0\" check /dev/stdin; wc -c; } < <(") + source + ")", dir());
+    };
+    const auto noise = left("yes | head -c 3000000");
+    ASSERT_EQ(noise.out.substr(0, noise.out.find('\n') + 1),
+              "/dev/stdin: The file holds 175704697 sections; an airfield holds at most 65.\n");
+    // At most the largest file and one read more.
+    EXPECT_GE(std::stol(noise.out.substr(noise.out.find('\n') + 1)), 3000000 - 449804 - (1 << 16));
+    EXPECT_EQ(left("head -c 3000000 /dev/zero").out,
+              "/dev/stdin: ok (0 sections, 0 points, 0 elements)\n"
+              "/dev/stdin: warning: 2999996 bytes after the last section (from byte 4)\n0\n");
+}
+
 // A reader that goes away early (| head) makes the program fail with status 1, not die of
 // the signal that a write into a closed pipe raises.
 TEST_F(Commands, AClosedPipeOnStandardOutputFailsWithStatusOne) {
