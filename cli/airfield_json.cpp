@@ -317,22 +317,37 @@ class AirfieldReader : public nlohmann::json_sax<Json> {
     // The same, once there is room for it: the item after the last that an array may hold is
     // refused before it is read.
     Place Next() {
-        if (!frames_.empty()) {
-            const Frame& top = frames_.back();
-            if (top.place == Place::kSections && top.index == kMaxSections) {
-                Refuse(Path(), "an airfield holds at most 65 sections");
-            }
-            if (top.place == Place::kPoints && top.index == kMaxPoints) {
-                Refuse(Path(), "a section holds at most 256 points");
-            }
-            if (top.place == Place::kElements && top.index == kMaxElements) {
-                Refuse(Path(), "a section holds at most 256 elements");
-            }
-            if (top.place == Place::kElement && top.index == 3) {
-                Refuse(PathOf(frames_.size() - 1), "expected three corners, found more");
-            }
-        }
+        if (!frames_.empty() && frames_.back().index >= Room(frames_.back().place)) Full();
         return Upcoming();
+    }
+
+    // How many items an array of the place holds.
+    static std::size_t Room(Place place) {
+        switch (place) {
+            case Place::kSections:
+                return kMaxSections;
+            case Place::kPoints:
+                return kMaxPoints;
+            case Place::kElements:
+                return kMaxElements;
+            case Place::kElement:
+                return 3;
+            default:
+                return SIZE_MAX;
+        }
+    }
+
+    [[noreturn]] void Full() const {
+        switch (frames_.back().place) {
+            case Place::kSections:
+                Refuse(Path(), "an airfield holds at most 65 sections");
+            case Place::kPoints:
+                Refuse(Path(), "a section holds at most 256 points");
+            case Place::kElements:
+                Refuse(Path(), "a section holds at most 256 elements");
+            default:
+                Refuse(PathOf(frames_.size() - 1), "expected three corners, found more");
+        }
     }
 
     void Enter(Place place) {
