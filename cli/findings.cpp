@@ -17,12 +17,14 @@ std::string Section(int s) {
 }
 
 // Counts what a rule finds among a section's records and remembers the first, so that a
-// section with hundreds of findings still gives one line.
+// section with hundreds of findings still gives one line, and which records they are in.
 struct Tally {
     int count = 0;
     std::string first;
-    void Add(const std::string& which) {
+    std::vector<int> records;
+    void Add(int record, const std::string& which) {
         if (count++ == 0) first = which;
+        if (records.empty() || records.back() != record) records.push_back(record);
     }
 };
 
@@ -60,23 +62,29 @@ LeftoverBytes FindLeftoverBytes(const RawFile& file, const FileLayout& layout) {
     return found;
 }
 
-std::vector<std::string> LeftoverWarnings(const LeftoverBytes& leftover) {
-    std::vector<std::string> lines;
+std::vector<Finding> LeftoverFindings(const LeftoverBytes& leftover) {
+    std::vector<Finding> found;
     for (const auto& name : leftover.names) {
-        lines.push_back(Section(name.section - 1) + Counted(name.count, "non-zero byte") +
-                        " after the texture name's ending zero (the first at byte " +
-                        std::to_string(name.from) + ")");
+        found.push_back({"name-bytes-after-zero",
+                         name.section,
+                         {},
+                         Section(name.section - 1) + Counted(name.count, "non-zero byte") +
+                             " after the texture name's ending zero (the first at byte " +
+                             std::to_string(name.from) + ")"});
     }
     if (leftover.trailing > 0) {
-        lines.push_back((leftover.endless ? "more than " : "") +
-                        Counted(leftover.trailing, "byte") + " after the last section (from byte " +
-                        std::to_string(leftover.end) + ")");
+        found.push_back(
+            {"bytes-after-last-section",
+             0,
+             {},
+             (leftover.endless ? "more than " : "") + Counted(leftover.trailing, "byte") +
+                 " after the last section (from byte " + std::to_string(leftover.end) + ")"});
     }
-    return lines;
+    return found;
 }
 
-std::vector<std::string> ContentWarnings(const Airfield& airfield) {
-    std::vector<std::string> lines;
+std::vector<Finding> ContentFindings(const Airfield& airfield) {
+    std::vector<Finding> found;
     for (int s = 0; s < airfield.numsections; ++s) {
         const SectionRec& sec = airfield.sections[s];
         Tally outside, unused, nonfinite;
@@ -88,9 +96,9 @@ std::vector<std::string> ContentWarnings(const Airfield& airfield) {
                 const std::string which =
                     "element " + std::to_string(k) + ", " + name + " = " + std::to_string(corner);
                 if (corner < 0 || corner >= kMaxPoints) {
-                    outside.Add(which);
+                    outside.Add(k, which);
                 } else if (!NamesPoint(sec, corner)) {
-                    unused.Add(which);
+                    unused.Add(k, which);
                 }
             }
         }
@@ -100,27 +108,49 @@ std::vector<std::string> ContentWarnings(const Airfield& airfield) {
                 {"x", pt.x}, {"y", pt.y}, {"z", pt.z}, {"u", pt.u}, {"v", pt.v}};
             for (const auto& [name, value] : coordinates) {
                 if (std::isfinite(value)) continue;
-                nonfinite.Add("point " + std::to_string(k) + ", " + name + " with the bits " +
-                              BitsText(value));
+                nonfinite.Add(k, "point " + std::to_string(k) + ", " + name + " with the bits " +
+                                     BitsText(value));
                 break;
             }
         }
         if (outside.count > 0) {
-            lines.push_back(Section(s) + Counted(outside.count, "corner") +
-                            " outside 0 to 255 (the first: " + outside.first + ")");
+            found.push_back({"corner-outside-0-255", s + 1, outside.records,
+                             Section(s) + Counted(outside.count, "corner") +
+                                 " outside 0 to 255 (the first: " + outside.first + ")"});
         }
         if (unused.count > 0) {
-            lines.push_back(Section(s) + Counted(unused.count, "corner") +
-                            " at or above its point count of " + std::to_string(sec.numpoints) +
-                            " (the first: " + unused.first + ")");
+            found.push_back(
+                {"corner-beyond-points", s + 1, unused.records,
+                 Section(s) + Counted(unused.count, "corner") + " at or above its point count of " +
+                     std::to_string(sec.numpoints) + " (the first: " + unused.first + ")"});
         }
         if (nonfinite.count > 0) {
-            lines.push_back(
-                Section(s) + Counted(nonfinite.count, "point") +
-                " with a coordinate that is no finite number (the first: " + nonfinite.first + ")");
+            found.push_back({"point-not-finite", s + 1, nonfinite.records,
+                             Section(s) + Counted(nonfinite.count, "point") +
+                                 " with a coordinate that is no finite number (the first: " +
+                                 nonfinite.first + ")"});
         }
     }
+    return found;
+}
+
+namespace {
+
+std::vector<std::string> Lines(const std::vector<Finding>& findings) {
+    std::vector<std::string> lines;
+    for (const Finding& f : findings)
+        lines.push_back(f.text);
     return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> LeftoverWarnings(const LeftoverBytes& leftover) {
+    return Lines(LeftoverFindings(leftover));
+}
+
+std::vector<std::string> ContentWarnings(const Airfield& airfield) {
+    return Lines(ContentFindings(airfield));
 }
 
 std::string Totals(const Airfield& airfield) {
@@ -133,51 +163,58 @@ std::string Totals(const Airfield& airfield) {
            Counted(points, "point") + ", " + Counted(elements, "element");
 }
 
+SectionFacts FactsOf(const SectionRec& sec) {
+    SectionFacts facts;
+    for (int k = 0; k < sec.numpoints; ++k) {
+        const PointRec& pt = sec.points[k];
+        if (!Finite(pt)) continue;
+        if (facts.finite++ == 0) {
+            facts.low = facts.high = pt;
+            continue;
+        }
+        PointRec& low = facts.low;
+        PointRec& high = facts.high;
+        low.x = std::min(low.x, pt.x), high.x = std::max(high.x, pt.x);
+        low.y = std::min(low.y, pt.y), high.y = std::max(high.y, pt.y);
+        low.z = std::min(low.z, pt.z), high.z = std::max(high.z, pt.z);
+    }
+    for (int i = 0; i < sec.numpoints; ++i) {
+        const PointRec& a = sec.points[i];
+        for (int j = 0; j < sec.numpoints; ++j) {
+            const PointRec& b = sec.points[j];
+            if (j != i && a.x == b.x && a.y == b.y) {
+                ++facts.coincident;
+                break;
+            }
+        }
+    }
+    return facts;
+}
+
 std::string SectionsInfo(const Airfield& airfield) {
     std::string out;
     for (int s = 0; s < airfield.numsections; ++s) {
         const SectionRec& sec = airfield.sections[s];
+        const SectionFacts facts = FactsOf(sec);
         out += "section " + std::to_string(s + 1) + "\n";
         out += "  texture: " + QuotedText(sec.texture) + "\n";
         out += "  points: " + std::to_string(sec.numpoints) + "\n";
         out += "  elements: " + std::to_string(sec.numelements) + "\n";
-        int finite = 0;
-        PointRec low{}, high{};
-        for (int k = 0; k < sec.numpoints; ++k) {
-            const PointRec& pt = sec.points[k];
-            if (!Finite(pt)) continue;
-            if (finite++ == 0) {
-                low = high = pt;
-                continue;
-            }
-            low.x = std::min(low.x, pt.x), high.x = std::max(high.x, pt.x);
-            low.y = std::min(low.y, pt.y), high.y = std::max(high.y, pt.y);
-            low.z = std::min(low.z, pt.z), high.z = std::max(high.z, pt.z);
-        }
         const std::pair<const char*, std::pair<float, float>> bounds[] = {
-            {"x", {low.x, high.x}}, {"y", {low.y, high.y}}, {"z", {low.z, high.z}}};
+            {"x", {facts.low.x, facts.high.x}},
+            {"y", {facts.low.y, facts.high.y}},
+            {"z", {facts.low.z, facts.high.z}}};
         for (const auto& [name, range] : bounds) {
             out += std::string("  ") + name + ": ";
-            out += finite == 0 ? std::string("none")
-                               : ExactText(range.first) + " to " + ExactText(range.second);
+            out += facts.finite == 0 ? std::string("none")
+                                     : ExactText(range.first) + " to " + ExactText(range.second);
             out += "\n";
         }
-        if (finite < sec.numpoints) {
+        if (facts.finite < sec.numpoints) {
             out += "  points left out of the bounds, with an x, y or z that is no finite number: " +
-                   std::to_string(sec.numpoints - finite) + "\n";
+                   std::to_string(sec.numpoints - facts.finite) + "\n";
         }
-        int coincident = 0;
-        for (int i = 0; i < sec.numpoints; ++i) {
-            const PointRec& a = sec.points[i];
-            for (int j = 0; j < sec.numpoints; ++j) {
-                const PointRec& b = sec.points[j];
-                if (j != i && a.x == b.x && a.y == b.y) {
-                    ++coincident;
-                    break;
-                }
-            }
-        }
-        out += "  points with a coincident partner: " + std::to_string(coincident) + "\n";
+        out += "  points with a coincident partner: " + std::to_string(facts.coincident) + "\n";
     }
     return out;
 }

@@ -43,18 +43,40 @@ struct LeftoverBytes {
 // Looks through a file that ReadAirfield accepted, with the layout it found there.
 LeftoverBytes FindLeftoverBytes(const RawFile& file, const FileLayout& layout);
 
-// One line for each kind of leftover bytes, in file order.
-std::vector<std::string> LeftoverWarnings(const LeftoverBytes& leftover);
+// One thing a valid file holds that is suspicious, of one kind and in one section.
+struct Finding {
+    // "name-bytes-after-zero", "bytes-after-last-section", "corner-outside-0-255",
+    // "corner-beyond-points" or "point-not-finite".
+    std::string kind;
+    int section = 0;           // numbered from 1, as the editor does; 0 for the whole file
+    std::vector<int> records;  // the elements or points concerned, numbered from 0
+    std::string text;          // the warning, one line
+};
 
-// One line for each section and kind: corners outside 0 to 255, corners at or above the
+// One finding for each kind of leftover bytes, in file order.
+std::vector<Finding> LeftoverFindings(const LeftoverBytes& leftover);
+
+// One finding for each section and kind: corners outside 0 to 255, corners at or above the
 // section's point count, and points with a coordinate that is no finite number.
+std::vector<Finding> ContentFindings(const Airfield& airfield);
+
+// The findings' lines.
+std::vector<std::string> LeftoverWarnings(const LeftoverBytes& leftover);
 std::vector<std::string> ContentWarnings(const Airfield& airfield);
 
 // The totals of `check`'s verdict: "3 sections, 136 points, 120 elements".
 std::string Totals(const Airfield& airfield);
 
-// Per section: its number (from 1), texture, counts, the bounds of x, y and z over the points
-// whose coordinate is finite, and how many points share their plan position with another.
+// What info tells of a section: the bounds of x, y and z over the points whose x, y and z are
+// finite, how many those are, and how many points share their plan position with another.
+struct SectionFacts {
+    int finite = 0;
+    PointRec low{}, high{};  // x, y and z only; meaningless when `finite` is 0
+    int coincident = 0;
+};
+SectionFacts FactsOf(const SectionRec& sec);
+
+// Per section: its number (from 1), texture, counts and facts.
 std::string SectionsInfo(const Airfield& airfield);
 
 }  // namespace ostrane::cli

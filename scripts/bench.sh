@@ -3,12 +3,12 @@
 # each case's median, its ratios to the Qt way (the first draft and the competent one, against
 # which the goals are judged) and to the floor, the goals, and the resident memory after a full
 # load. Every ratio comes from this one run. Then the end-to-end figures on a virtual X screen
-# (scripts/bench_e2e.sh).
+# (scripts/bench_e2e.sh), and ostrane-3dz's conversions beside jq (scripts/bench_cli.sh).
 #
 #   BENCH_REPETITIONS  runs of each case; the medians are taken over them (default 9)
 #   BENCH_MIN_TIME     seconds each run lasts at least (default 0.2)
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
-install_missing "${EDITOR_PACKAGES[@]}" python3 libx11-dev libxdamage-dev libxtst-dev
+install_missing "${EDITOR_PACKAGES[@]}" python3 jq libx11-dev libxdamage-dev libxtst-dev
 
 BENCH_BUILD="$ROOT/build-bench"
 REPETITIONS="${BENCH_REPETITIONS:-9}"
@@ -30,3 +30,5 @@ QT_QPA_PLATFORM=offscreen "$BENCH_BUILD/bench/ostrane_bench" \
 python3 "$ROOT/bench/table.py" "$results"
 echo
 "$ROOT/scripts/bench_e2e.sh" "$BENCH_BUILD"
+echo
+"$ROOT/scripts/bench_cli.sh" "$BENCH_BUILD"

@@ -1,14 +1,22 @@
 // The built ostrane-3dz run as a user runs it: each command on hand-made files, with its exact
 // output, messages and exit status.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <bit>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli/commands.h"
 #include "model/airfield_file.h"
+#include "model/file3dz.h"
 #include "tests/support/airfield_testing.h"
 #include "tests/support/run_program.h"
 
@@ -62,6 +70,10 @@ void WriteFixtures(const std::filesystem::path& dir) {
         points257.Point(0, 0, 0, 0, 0);
     put("points257.3dz", points257.Long(0));
     std::filesystem::create_directory(dir / "folder.3dz");
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);
+    WriteWhole(dir / "valid.json",
+               "{\"sections\": [{\"texture\": \"abc\", \"points\": [{\"x\": 100, \"y\": -50, "
+               "\"z\": 0, \"u\": 0.5, \"v\": 1}], \"elements\": [[0, 0, 0]]}]}");
 
     put("trailing.3dz", WorkedExample().Fill(16, 0xEE));
     put("onemore.3dz", WorkedExample().Raw({0x00}));
@@ -402,6 +414,143 @@ const CommandCase kCases[] = {
      "oddnames.3dz: ok (5 sections, 0 points, 0 elements)\n",
      "",
      0},
+    // check: what kept a file from being read goes to standard error, verdicts to the output
+    {"check of files that cannot be read",
+     {"check", "missing.3dz", "valid.3dz", "folder.3dz"},
+     nullptr,
+     "valid.3dz: ok (1 section, 1 point, 1 element)\n",
+     "missing.3dz: The file cannot be opened: No such file or directory.\n"
+     "folder.3dz: The file cannot be opened: it is a folder, not a regular file.\n",
+     1},
+    {"a device is read as any stream",
+     {"check", "/dev/null"},
+     nullptr,
+     "/dev/null: The file is empty; an airfield file starts with its section count.\n",
+     "",
+     1},
+    {"/dev/stdin is read as a file",
+     {"check", "/dev/stdin"},
+     "valid.3dz",
+     "/dev/stdin: ok (1 section, 1 point, 1 element)\n",
+     "",
+     0},
+    // check --strict and -q
+    {"--strict fails a file with warnings",
+     {"check", "--strict", "valid.3dz", "trailing.3dz"},
+     nullptr,
+     "valid.3dz: ok (1 section, 1 point, 1 element)\n"
+     "trailing.3dz: ok (1 section, 1 point, 1 element)\n"
+     "trailing.3dz: warning: 16 bytes after the last section (from byte 294)\n",
+     "",
+     1},
+    {"--strict passes files without warnings",
+     {"check", "--strict", "valid.3dz", "empty.3dz"},
+     nullptr,
+     "valid.3dz: ok (1 section, 1 point, 1 element)\n"
+     "empty.3dz: ok (0 sections, 0 points, 0 elements)\n",
+     "",
+     0},
+    {"-q prints nothing for valid files",
+     {"check", "-q", "valid.3dz", "corners.3dz"},
+     nullptr,
+     "",
+     "",
+     0},
+    {"-q prints nothing for a refused one",
+     {"check", "valid.3dz", "--quiet", "zero.3dz"},
+     nullptr,
+     "",
+     "",
+     1},
+    {"-q prints nothing for one that cannot be read",
+     {"check", "-q", "missing.3dz"},
+     nullptr,
+     "",
+     "",
+     1},
+    {"-q with --strict", {"check", "-q", "--strict", "corners.3dz"}, nullptr, "", "", 1},
+    // check --json and info --json: one object per file, on a line of its own
+    {"check --json of a valid file, a refused one and one that cannot be read",
+     {"check", "--json", "valid.3dz", "zero.3dz", "missing.3dz"},
+     nullptr,
+     "{\"file\":\"valid.3dz\",\"readable\":true,\"valid\":true,\"refusal\":null,"
+     "\"totals\":{\"sections\":1,\"points\":1,\"elements\":1},"
+     "\"bounds\":{\"x\":[100.0,100.0],\"y\":[-50.0,-50.0],\"z\":[0.0,0.0]},"
+     "\"sections\":[{\"section\":1,\"texture\":\"abc\",\"points\":1,\"elements\":1,"
+     "\"bounds\":{\"x\":[100.0,100.0],\"y\":[-50.0,-50.0],\"z\":[0.0,0.0]},"
+     "\"points_not_finite\":0,\"points_coincident\":0}],\"findings\":[]}\n"
+     "{\"file\":\"zero.3dz\",\"readable\":true,\"valid\":false,\"refusal\":\"The file is "
+     "empty; an airfield file starts with its section count.\",\"totals\":null,\"bounds\":null,"
+     "\"sections\":[],\"findings\":[]}\n"
+     "{\"file\":\"missing.3dz\",\"readable\":false,\"valid\":false,\"refusal\":\"The file "
+     "cannot be opened: No such file or directory.\",\"totals\":null,\"bounds\":null,"
+     "\"sections\":[],\"findings\":[]}\n",
+     "missing.3dz: The file cannot be opened: No such file or directory.\n",
+     1},
+    {"check --json names each finding's kind, section and records",
+     {"check", "--json", "several.3dz"},
+     nullptr,
+     "{\"file\":\"several.3dz\",\"readable\":true,\"valid\":true,\"refusal\":null,"
+     "\"totals\":{\"sections\":2,\"points\":2,\"elements\":1},"
+     "\"bounds\":{\"x\":[0.0,0.0],\"y\":[0.0,0.0],\"z\":[0.0,0.0]},\"sections\":["
+     "{\"section\":1,\"texture\":\"one\",\"points\":1,\"elements\":1,"
+     "\"bounds\":{\"x\":[0.0,0.0],\"y\":[0.0,0.0],\"z\":[0.0,0.0]},"
+     "\"points_not_finite\":0,\"points_coincident\":0},"
+     "{\"section\":2,\"texture\":\"two\",\"points\":1,\"elements\":0,"
+     "\"bounds\":{\"x\":[0.0,0.0],\"y\":[0.0,0.0],\"z\":[0.0,0.0]},"
+     "\"points_not_finite\":0,\"points_coincident\":0}],\"findings\":["
+     "{\"kind\":\"corner-beyond-points\",\"section\":1,\"records\":[0],\"message\":"
+     "\"section 1: 1 corner at or above its point count of 1 (the first: element 0, p3 = 1)\"},"
+     "{\"kind\":\"point-not-finite\",\"section\":2,\"records\":[0],\"message\":"
+     "\"section 2: 1 point with a coordinate that is no finite number (the first: point 0, v "
+     "with the bits 0x7f800001)\"},"
+     "{\"kind\":\"name-bytes-after-zero\",\"section\":1,\"records\":[],\"message\":"
+     "\"section 1: 252 non-zero bytes after the texture name's ending zero (the first at byte "
+     "8)\"},"
+     "{\"kind\":\"bytes-after-last-section\",\"section\":null,\"records\":[],\"message\":"
+     "\"3 bytes after the last section (from byte 578)\"}]}\n",
+     "",
+     0},
+    {"check --json lists each element with a bad corner once",
+     {"check", "--json", "corners.3dz"},
+     nullptr,
+     "{\"file\":\"corners.3dz\",\"readable\":true,\"valid\":true,\"refusal\":null,"
+     "\"totals\":{\"sections\":1,\"points\":2,\"elements\":4},"
+     "\"bounds\":{\"x\":[0.0,1.0],\"y\":[0.0,1.0],\"z\":[0.0,0.0]},\"sections\":["
+     "{\"section\":1,\"texture\":\"c\",\"points\":2,\"elements\":4,"
+     "\"bounds\":{\"x\":[0.0,1.0],\"y\":[0.0,1.0],\"z\":[0.0,0.0]},"
+     "\"points_not_finite\":0,\"points_coincident\":0}],\"findings\":["
+     "{\"kind\":\"corner-outside-0-255\",\"section\":1,\"records\":[0,1,2],\"message\":"
+     "\"section 1: 3 corners outside 0 to 255 (the first: element 0, p3 = 300)\"},"
+     "{\"kind\":\"corner-beyond-points\",\"section\":1,\"records\":[2,3],\"message\":"
+     "\"section 1: 2 corners at or above its point count of 2 (the first: element 2, p2 = "
+     "2)\"}]}\n",
+     "",
+     0},
+    {"info --json of a file with a NaN, an empty section and negative zero",
+     {"info", "--json", "plan.3dz"},
+     nullptr,
+     "{\"file\":\"plan.3dz\",\"readable\":true,\"valid\":true,\"refusal\":null,"
+     "\"totals\":{\"sections\":2,\"points\":6,\"elements\":0},"
+     "\"bounds\":{\"x\":[-0.0,1.0],\"y\":[2.0,5.0],\"z\":[-3.0,5.0]},\"sections\":["
+     "{\"section\":1,\"texture\":\"pairs\",\"points\":6,\"elements\":0,"
+     "\"bounds\":{\"x\":[-0.0,1.0],\"y\":[2.0,5.0],\"z\":[-3.0,5.0]},"
+     "\"points_not_finite\":1,\"points_coincident\":4},"
+     "{\"section\":2,\"texture\":\"\",\"points\":0,\"elements\":0,\"bounds\":null,"
+     "\"points_not_finite\":0,\"points_coincident\":0}],\"findings\":["
+     "{\"kind\":\"point-not-finite\",\"section\":1,\"records\":[5],\"message\":"
+     "\"section 1: 1 point with a coordinate that is no finite number (the first: point 5, x "
+     "with the bits 0x7fc00000)\"}]}\n",
+     "",
+     0},
+    {"info --json of a refused file",
+     {"info", "--json", "-"},
+     "short.3dz",
+     "{\"file\":\"<stdin>\",\"readable\":true,\"valid\":false,\"refusal\":\"The file ends "
+     "at byte 200, inside the texture name of section 1.\",\"totals\":null,\"bounds\":null,"
+     "\"sections\":[],\"findings\":[]}\n",
+     "",
+     1},
     // check: warnings, which do not fail
     {"bytes after the last section",
      {"check", "trailing.3dz", "onemore.3dz"},
@@ -487,6 +636,20 @@ const CommandCase kCases[] = {
      "  points with a coincident partner: 0\n",
      "",
      0},
+    {"info of two files",
+     {"info", "valid.3dz", "empty.3dz"},
+     nullptr,
+     "valid.3dz: 1 section, 1 point, 1 element\n" + kValidInfo +
+         "empty.3dz: 0 sections, 0 points, 0 elements\n",
+     "",
+     0},
+    {"info of a refused file among valid ones goes on and fails",
+     {"info", "zero.3dz", "missing.3dz", "valid.3dz"},
+     nullptr,
+     "valid.3dz: 1 section, 1 point, 1 element\n" + kValidInfo,
+     "zero.3dz: The file is empty; an airfield file starts with its section count.\n"
+     "missing.3dz: The file cannot be opened: No such file or directory.\n",
+     1},
     {"info on a refused file",
      {"info", "zero.3dz"},
      nullptr,
@@ -521,11 +684,31 @@ const CommandCase kCases[] = {
      "",
      "no/out.json: The file cannot be created: No such file or directory.\n",
      1},
-    {"to-json onto a full disk",
+    // Every -o file is written as the editor saves: never onto anything but a regular file,
+    // so that a device or a pipe without a reader does not take or hold the result.
+    {"to-json onto a device",
      {"to-json", "valid.3dz", "-o", "/dev/full"},
      nullptr,
      "",
-     "/dev/full: Writing the file failed: No space left on device.\n",
+     "/dev/full: The file cannot be replaced: it is a device, not a regular file.\n",
+     1},
+    {"to-obj onto a named pipe",
+     {"to-obj", "valid.3dz", "-o", "pipe"},
+     nullptr,
+     "",
+     "pipe: The file cannot be replaced: it is a named pipe, not a regular file.\n",
+     1},
+    {"from-json onto a named pipe",
+     {"from-json", "valid.json", "-o", "pipe"},
+     nullptr,
+     "",
+     "pipe: The file cannot be replaced: it is a named pipe, not a regular file.\n",
+     1},
+    {"to-json onto a folder",
+     {"to-json", "valid.3dz", "-o", "folder.3dz"},
+     nullptr,
+     "",
+     "folder.3dz: The file cannot be replaced: it is a folder, not a regular file.\n",
      1},
     // to-obj
     {"to-obj",
@@ -739,12 +922,33 @@ const CommandCase kCases[] = {
      "ostrane-3dz: The following argument was not expected: --fast\n"
      "Run 'ostrane-3dz check --help' for more information.\n",
      2},
-    {"info of two files",
-     {"info", "valid.3dz", "empty.3dz"},
+    {"to-json with an empty output name",
+     {"to-json", "valid.3dz", "-o", ""},
+     nullptr,
+     "",
+     "ostrane-3dz: --output: the file name is empty; name a file, or - for standard output.\n"
+     "Run 'ostrane-3dz to-json --help' for more information.\n",
+     2},
+    {"to-obj with an empty output name",
+     {"to-obj", "valid.3dz", "-o", ""},
+     nullptr,
+     "",
+     "ostrane-3dz: --output: the file name is empty; name a file, or - for standard output.\n"
+     "Run 'ostrane-3dz to-obj --help' for more information.\n",
+     2},
+    {"from-json with an empty output name",
+     {"from-json", "valid.json", "-o", ""},
+     nullptr,
+     "",
+     "ostrane-3dz: --output: the file name is empty; name a file, or - for standard output.\n"
+     "Run 'ostrane-3dz from-json --help' for more information.\n",
+     2},
+    {"to-json of two files",
+     {"to-json", "valid.3dz", "empty.3dz"},
      nullptr,
      "",
      "ostrane-3dz: The following argument was not expected: empty.3dz\n"
-     "Run 'ostrane-3dz info --help' for more information.\n",
+     "Run 'ostrane-3dz to-json --help' for more information.\n",
      2},
     {"from-json without -o",
      {"from-json", "doc.json"},
@@ -789,7 +993,7 @@ TEST_F(Commands, GiveTheirExactOutputAndStatus) {
     }
 }
 
-// A file the load cannot open or read is refused in the load's own words.
+// A file the load cannot open or read is refused in the load's own words, on standard error.
 TEST_F(Commands, CheckGivesTheLoadsMessageForFilesItCannotRead) {
     for (const char* name : {"missing.3dz", "folder.3dz"}) {
         SCOPED_TRACE(name);
@@ -797,19 +1001,17 @@ TEST_F(Commands, CheckGivesTheLoadsMessageForFilesItCannotRead) {
         const FileError e = LoadAirfieldFile((dir() / name).string(), *airfield);
         ASSERT_TRUE(e);
         const auto result = RunProgram(kProgram, {"check", name}, dir());
-        EXPECT_EQ(result.out, std::string(name) + ": " + *e + "\n");
-        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.err, std::string(name) + ": " + *e + "\n");
+        EXPECT_EQ(result.out, "");
         EXPECT_EQ(result.status, 1);
     }
-    EXPECT_EQ(RunProgram(kProgram, {"check", "missing.3dz"}, dir()).out,
-              "missing.3dz: The file cannot be opened: No such file or directory.\n");
 }
 
 TEST_F(Commands, HelpDescribesTheProgramAndEachCommand) {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"--help"}, "Usage: ostrane-3dz [OPTIONS] SUBCOMMAND\n"},
         {{"check", "--help"}, "Usage: ostrane-3dz check [OPTIONS] FILE...\n"},
-        {{"info", "-h"}, "Usage: ostrane-3dz info [OPTIONS] FILE\n"},
+        {{"info", "-h"}, "Usage: ostrane-3dz info [OPTIONS] FILE...\n"},
         {{"to-json", "--help"}, "Usage: ostrane-3dz to-json [OPTIONS] FILE\n"},
         {{"from-json", "--help"}, "Usage: ostrane-3dz from-json [OPTIONS] JSON\n"},
         {{"to-obj", "--help"}, "Usage: ostrane-3dz to-obj [OPTIONS] FILE\n"},
@@ -829,6 +1031,12 @@ TEST_F(Commands, HelpDescribesTheProgramAndEachCommand) {
         EXPECT_NE(main.find(std::string("  ") + command + " "), std::string::npos) << command;
     EXPECT_NE(RunProgram(kProgram, {"to-obj", "--help"}, dir()).out.find("OBJ z = -(plan y)"),
               std::string::npos);
+    const std::string check = RunProgram(kProgram, {"check", "--help"}, dir()).out;
+    for (const char* words : {"These verdicts go to standard output; a file that cannot be\n"
+                              "opened or read is told on standard error.",
+                              "--strict", "-q,--quiet", "--json"}) {
+        EXPECT_NE(check.find(words), std::string::npos) << words;
+    }
 }
 
 TEST_F(Commands, OutputFilesHoldWhatStandardOutputWouldShow) {
@@ -964,6 +1172,182 @@ TEST_F(Commands, FromJsonWritesTheFileThatToJsonCameFrom) {
     EXPECT_EQ(shown.err, "");
     EXPECT_TRUE(shown.out == ReadWhole(dir() / "valid.3dz"));
     EXPECT_FALSE(std::filesystem::exists(dir() / "-"));
+}
+
+// A line of the shell run in the folder with the program as $0: pipes, process substitution
+// and closed descriptors, set up as a user's shell sets them up.
+test::ProgramResult Shell(const std::string& line, const std::filesystem::path& dir) {
+    return RunProgram("/bin/bash", {"-c", line, kProgram}, dir);
+}
+
+// An airfield at full capacity, 449,804 bytes: its JSON and OBJ are megabytes long.
+std::string FullAirfield() {
+    FileBytes full;
+    full.Long(65);
+    for (int s = 0; s < 65; ++s) {
+        full.Name("full");
+        full.Long(256);
+        for (int k = 0; k < 256; ++k)
+            full.Point(k * 0.25f, -k * 1.5f, 0.1f * k, k / 255.0f, 1.0f - k / 255.0f);
+        full.Long(256);
+        for (int k = 0; k < 256; ++k)
+            full.Element(k, 255 - k, (k * 7) % 256);
+    }
+    return Text(full.bytes());
+}
+
+TEST_F(Commands, ReadAnyStreamToItsEnd) {
+    struct StreamCase {
+        const char* what;
+        std::string line;
+        std::string out;
+        std::string err;
+    };
+    const StreamCase cases[] = {
+        {"a pipe named /dev/stdin", "cat valid.3dz | \"$0\" check /dev/stdin",
+         "/dev/stdin: ok (1 section, 1 point, 1 element)\n", ""},
+        {"process substitution",
+         "\"$0\" check <(cat valid.3dz) <(cat trailing.3dz) | sed 's|^/dev/fd/[0-9]*|FD|'",
+         "FD: ok (1 section, 1 point, 1 element)\nFD: ok (1 section, 1 point, 1 element)\n"
+         "FD: warning: 16 bytes after the last section (from byte 294)\n",
+         ""},
+        {"a named pipe", "mkfifo p && { cat valid.3dz >p & } && \"$0\" to-json p; rm -f p",
+         kValidJson, ""},
+        {"a JSON document through a pipe",
+         "cat valid.json | \"$0\" from-json /dev/stdin -o - | cmp - valid.3dz && echo same",
+         "same\n", ""},
+        {"a closed standard input", "\"$0\" check - <&-", "",
+         "<stdin>: Standard input is closed; there is nothing to read.\n"},
+        {"a closed standard input for from-json", "\"$0\" from-json - -o x.3dz <&-", "",
+         "<stdin>: Standard input is closed; there is nothing to read.\n"},
+    };
+    for (const StreamCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto result = Shell(c.line, dir());
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, c.err);
+    }
+    EXPECT_EQ(Shell("\"$0\" check - <&-", dir()).status, 1);
+}
+
+// The bytes after the largest file are counted for a valid file, to warn of them; a refused one
+// is not read further, so that an endless input of noise is refused at once. What the program
+// left of its input shows how far it read.
+TEST_F(Commands, OnlyAValidFileHasTheRestOfItsInputCounted) {
+    auto left = [&](const char* source) {
+        return Shell(std::string("{ \"$0\" check /dev/stdin; wc -c; } < <(") + source + ")", dir());
+    };
+    const auto noise = left("yes | head -c 3000000");
+    ASSERT_EQ(noise.out.substr(0, noise.out.find('\n') + 1),
+              "/dev/stdin: The file holds 175704697 sections; an airfield holds at most 65.\n");
+    // At most the largest file and one read more.
+    EXPECT_GE(std::stol(noise.out.substr(noise.out.find('\n') + 1)), 3000000 - 449804 - (1 << 16));
+    EXPECT_EQ(left("head -c 3000000 /dev/zero").out,
+              "/dev/stdin: ok (0 sections, 0 points, 0 elements)\n"
+              "/dev/stdin: warning: 2999996 bytes after the last section (from byte 4)\n0\n");
+}
+
+// A reader that goes away early (| head) makes the program fail with status 1, not die of
+// the signal that a write into a closed pipe raises.
+TEST_F(Commands, AClosedPipeOnStandardOutputFailsWithStatusOne) {
+    WriteWhole(dir() / "full.3dz", FullAirfield());
+    // Each writes more than a pipe holds, so that the write meets the closed end.
+    for (const char* command : {"to-json full.3dz", "to-obj full.3dz",
+                                "info full.3dz full.3dz full.3dz full.3dz full.3dz full.3dz"}) {
+        SCOPED_TRACE(command);
+        const auto result = Shell(
+            std::string("\"$0\" ") + command + " | true; echo \"status ${PIPESTATUS[0]}\"", dir());
+        EXPECT_EQ(result.out, "status 1\n");
+        EXPECT_EQ(result.err, "ostrane-3dz: the output cannot be written.\n");
+    }
+}
+
+TEST_F(Commands, FromJsonRefusesToWriteBytesOntoATerminal) {
+    std::istringstream in;
+    std::ostringstream out, err;
+    const int status = cli::RunCommandLine(
+        {"from-json", (dir() / "valid.json").string(), "-o", "-"}, in, out, err, true);
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(),
+              "ostrane-3dz: from-json -o - writes an airfield's bytes, which a terminal cannot "
+              "show; redirect standard output to a file or a pipe (... -o - >out.3dz), or name "
+              "the file with -o.\nRun 'ostrane-3dz from-json --help' for more information.\n");
+    // The program asks whether its standard output is one: under a real terminal.
+    if (!std::filesystem::exists("/usr/bin/script")) GTEST_SKIP() << "no script(1) for a terminal";
+    const auto shown = RunProgram(
+        "/usr/bin/script", {"-qec", kProgram + " from-json valid.json -o -", "/dev/null"}, dir());
+    EXPECT_EQ(shown.status, 2);
+    EXPECT_NE(shown.out.find("which a terminal cannot show"), std::string::npos) << shown.out;
+    // Text is written onto a terminal as ever.
+    const auto text = RunProgram(
+        "/usr/bin/script", {"-qec", kProgram + " to-json valid.3dz -o -", "/dev/null"}, dir());
+    EXPECT_EQ(text.status, 0);
+    EXPECT_NE(text.out.find("\"texture\": \"abc\""), std::string::npos) << text.out;
+}
+
+TEST_F(Commands, OutputFilesKeepThePermissionsOfTheFilesTheyReplace) {
+    const std::vector<std::string> commands[] = {
+        {"to-json", "valid.3dz", "-o", "kept.out"},
+        {"to-obj", "valid.3dz", "-o", "kept.out"},
+        {"from-json", "valid.json", "-o", "kept.out"},
+    };
+    for (const auto& args : commands) {
+        SCOPED_TRACE(args.front());
+        WriteWhole(dir() / "kept.out", "old");
+        ASSERT_EQ(::chmod((dir() / "kept.out").c_str(), 0640), 0);
+        const auto result = RunProgram(kProgram, args, dir());
+        EXPECT_EQ(result.status, 0) << result.err;
+        struct stat st {};
+        ASSERT_EQ(::stat((dir() / "kept.out").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        EXPECT_NE(ReadWhole(dir() / "kept.out"), "old");
+    }
+    std::filesystem::remove(dir() / "kept.out");
+}
+
+// A disk that fills during the write: the file that was there stays whole, and nothing is
+// left behind. The disk is a small tmpfs, which needs the privilege to mount one.
+TEST(OutputFiles, AFullDiskLeavesTheOldFileWhole) {
+    ScratchFolder folder;
+    const auto& dir = folder.path();
+    const auto small = dir / "small";
+    std::filesystem::create_directory(small);
+    if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k") != 0) {
+        GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror(errno);
+    }
+    struct Unmount {
+        std::filesystem::path at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{small};
+    WriteWhole(dir / "full.3dz", FullAirfield());
+    ASSERT_EQ(RunProgram(kProgram, {"to-json", "full.3dz", "-o", "full.json"}, dir).status, 0);
+    const std::vector<std::string> commands[] = {
+        {"to-json", "full.3dz", "-o", "small/old"},
+        {"to-obj", "full.3dz", "-o", "small/old"},
+        {"from-json", "full.json", "-o", "small/old"},
+    };
+    for (const auto& args : commands) {
+        SCOPED_TRACE(args.front());
+        WriteWhole(small / "old", "the file that was there");
+        const auto result = RunProgram(kProgram, args, dir);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, "small/old: Writing the file failed: No space left on device.\n");
+        // Compared whole but not printed: a cut result is megabytes long.
+        const std::string old = ReadWhole(small / "old");
+        EXPECT_TRUE(old == "the file that was there") << old.size() << " bytes";
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(small))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        // to-obj writes its small material library first, whole, so that the OBJ never names
+        // one that is not there.
+        const std::vector<std::string> expected = args.front() == "to-obj"
+                                                      ? std::vector<std::string>{"old", "old.mtl"}
+                                                      : std::vector<std::string>{"old"};
+        EXPECT_EQ(names, expected);
+        std::filesystem::remove(small / "old.mtl");
+    }
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ TEST(ToJson, WritesTheDocumentedForm) {
               "    {\n"
               "      \"texture\": \"q\\\"b\\\\\\u0001\xE2\x82\xAC\xC3\xBF\xC2\x81\",\n"
               "      \"points\": [\n"
-              "        {\"x\": -0, \"y\": {\"bits\": \"0x7fc00001\"}, \"z\": {\"bits\": "
+              "        {\"x\": -0.0, \"y\": {\"bits\": \"0x7fc00001\"}, \"z\": {\"bits\": "
               "\"0x7f800000\"}, \"u\": 1e-45, \"v\": 0.1},\n"
               "        {\"x\": 16777216, \"y\": {\"bits\": \"0xff800000\"}, \"z\": 1e+10, \"u\": "
               "{\"bits\": \"0xffffffff\"}, \"v\": 0.33333334}\n"
@@ -449,26 +449,53 @@ std::vector<BadDocument> BadDocuments() {
          "Malformed JSON at line 1, column 1: syntax error while parsing value - unexpected end "
          "of input; expected '[', '{', or a literal."},
         {"an unfinished document", "{\"sections\": [",
-         "Malformed JSON at line 1, column 15, in sections[0]: syntax error while parsing value - "
+         "Malformed JSON at line 1, column 15, in sections[0] (section 1): syntax error while "
+         "parsing value - "
          "unexpected end of input; expected '[', '{', or a literal."},
         {"a trailing comma", "{\"sections\": [\n" + kSection + ",\n]}",
-         "Malformed JSON at line 3, column 1, in sections[1]: syntax error while parsing value - "
+         "Malformed JSON at line 3, column 1, in sections[1] (section 2): syntax error while "
+         "parsing value - "
          "unexpected ']'; expected '[', '{', or a literal."},
         {"text after the document", "{\"sections\": []} x",
          "Malformed JSON at line 1, column 18: syntax error while parsing value - invalid "
          "literal; last read: '\"sections\": []} x'; expected end of input."},
-        {"a bare word", OnePoint("NaN"),
-         "Malformed JSON at line 1, column 49, in sections[0].points[0].x: syntax error while "
-         "parsing value - invalid literal; last read: '\"x\": N'."},
+        // Words some writers give for the floats that no number stands for.
+        {"NaN", OnePoint("NaN"),
+         "Malformed JSON at line 1, column 49, in sections[0] (section 1).points[0].x: syntax "
+         "error while parsing value - invalid literal; last read: '\"x\": N'; JSON has no NaN or "
+         "infinity: write a float that no number stands for by its bits, as {\"bits\": "
+         "\"0x7fc00000\"}."},
+        {"Infinity", OnePoint("Infinity"),
+         "Malformed JSON at line 1, column 49, in sections[0] (section 1).points[0].x: syntax "
+         "error while parsing value - invalid literal; last read: '\"x\": I'; JSON has no NaN or "
+         "infinity: write a float that no number stands for by its bits, as {\"bits\": "
+         "\"0x7fc00000\"}."},
+        {"-Infinity", OnePoint("-Infinity"),
+         "Malformed JSON at line 1, column 50, in sections[0] (section 1).points[0].x: syntax "
+         "error while parsing value - invalid number; expected digit after '-'; last read: '-I'; "
+         "JSON has no NaN or infinity: write a float that no number stands for by its bits, as "
+         "{\"bits\": \"0x7fc00000\"}."},
+        {"NaN as a corner, which has no bits form", OnePoint("0", "NaN, 0, 0"),
+         "Malformed JSON at line 1, column 100, in sections[0] (section 1).elements[0][0]: syntax "
+         "error while parsing value - invalid literal; last read: '\"elements\": [[N'."},
+        {"another bare word", OnePoint("nothing"),
+         "Malformed JSON at line 1, column 50, in sections[0] (section 1).points[0].x: syntax "
+         "error while parsing value - invalid literal; last read: '\"x\": no'."},
         {"a name that is no UTF-8", "{\"sections\": [{\"texture\": \"\xFF\"}]}",
-         "Malformed JSON at line 1, column 28, in sections[0].texture: syntax error while parsing "
+         "Malformed JSON at line 1, column 28, in sections[0] (section 1).texture: syntax error "
+         "while parsing "
          "value - invalid string: ill-formed UTF-8 byte; last read: '\"\xFF'."},
         {"a key given twice", "{\"sections\": [{\"texture\": \"a\", \"texture\": \"b\"}]}",
-         "sections[0]: the member \"texture\" is given twice."},
+         "sections[0] (section 1): the member \"texture\" is given twice."},
         {"a number beyond the largest float", OnePoint("3.4028236e+38"),
-         "sections[0].points[0].x: 3.4028236e+38 is outside the range of a 32-bit float."},
+         "sections[0] (section 1).points[0].x: 3.4028236e+38 is outside the range of a 32-bit "
+         "float."},
+        // Each place holds one kind of value, so nesting deeper than an airfield's is refused
+        // where it starts.
         {"nesting deeper than any airfield", "{\"sections\": [[[[[[0]]]]]]}",
-         "sections[0][0][0][0][0]: nested deeper than anything in an airfield."},
+         "sections[0] (section 1): expected a section object, found an array."},
+        {"nesting in a coordinate", OnePoint("{\"bits\": [[[[0]]]]}"),
+         "sections[0] (section 1).points[0].x.bits: expected a string, found an array."},
         {"an array for the document", "[]", "The document: expected an object, found an array."},
         {"no sections", "{}", "The document: the member \"sections\" is missing."},
         {"an unknown member", "{\"sections\": [], \"version\": 1}",
@@ -480,58 +507,105 @@ std::vector<BadDocument> BadDocuments() {
         {"sections that are no array", "{\"sections\": {}}",
          "sections: expected an array, found an object."},
         {"66 sections", "{\"sections\": [" + Repeated(kSection, 66) + "]}",
-         "sections: 66 sections; an airfield holds at most 65."},
+         "sections[65] (section 66): an airfield holds at most 65 sections."},
         {"a section that is no object", "{\"sections\": [" + kSection + ", 5]}",
-         "sections[1]: expected a section object, found a number."},
+         "sections[1] (section 2): expected a section object, found a number."},
         {"a misspelt member",
          "{\"sections\": [{\"textur\": \"t\", \"points\": [], \"elements\": []}]}",
-         "sections[0]: unknown member \"textur\"."},
+         "sections[0] (section 1): unknown member \"textur\"."},
         {"a section without elements", "{\"sections\": [{\"texture\": \"t\", \"points\": []}]}",
-         "sections[0]: the member \"elements\" is missing."},
+         "sections[0] (section 1): the member \"elements\" is missing."},
         {"a texture that is a number",
          "{\"sections\": [{\"texture\": 5, \"points\": [], \"elements\": []}]}",
-         "sections[0].texture: expected a string, found a number."},
+         "sections[0] (section 1).texture: expected a string, found a number."},
         {"257 points",
          "{\"sections\": [" + kSection + ", {\"texture\": \"t\", \"points\": [" + Points(257) +
              "], \"elements\": []}]}",
-         "sections[1].points: 257 points; a section holds at most 256."},
+         "sections[1] (section 2).points[256]: a section holds at most 256 points."},
         {"257 elements",
          "{\"sections\": [{\"texture\": \"t\", \"points\": [], \"elements\": [" +
              Repeated("[0, 0, 0]", 257) + "]}]}",
-         "sections[0].elements: 257 elements; a section holds at most 256."},
+         "sections[0] (section 1).elements[256]: a section holds at most 256 elements."},
+        // Refused at the item after the last that fits, whatever follows: a document of any
+        // length within the limit is answered at once.
+        {"300,000 points",
+         "{\"sections\": [{\"texture\": \"t\", \"points\": [" + Points(300000) +
+             "], \"elements\": []}]}",
+         "sections[0] (section 1).points[256]: a section holds at most 256 points."},
+        {"300,000 elements",
+         "{\"sections\": [{\"texture\": \"t\", \"points\": [], \"elements\": [" +
+             Repeated("[0, 0, 0]", 300000) + "]}]}",
+         "sections[0] (section 1).elements[256]: a section holds at most 256 elements."},
+        {"100,000 sections", "{\"sections\": [" + Repeated(kSection, 100000) + "]}",
+         "sections[65] (section 66): an airfield holds at most 65 sections."},
+        {"an element of 300,000 corners", OnePoint("0", Repeated("0", 300000)),
+         "sections[0] (section 1).elements[0]: expected three corners, found more."},
         {"a point without v",
          "{\"sections\": [{\"texture\": \"t\", \"points\": [" + Points(5) +
              ", {\"x\": 0, \"y\": 0, \"z\": 0, \"u\": 0}], \"elements\": []}]}",
-         "sections[0].points[5]: the member \"v\" is missing."},
+         "sections[0] (section 1).points[5]: the member \"v\" is missing."},
         {"a point that is an array",
          "{\"sections\": [{\"texture\": \"t\", \"points\": [[0, 0, 0, 0, 0]], \"elements\": []}]}",
-         "sections[0].points[0]: expected a point object, found an array."},
+         "sections[0] (section 1).points[0]: expected a point object, found an array."},
         {"a coordinate that is a string", OnePoint("\"1\""),
-         "sections[0].points[0].x: expected a number or {\"bits\": \"0x...\"}, found a string."},
+         "sections[0] (section 1).points[0].x: expected a number or {\"bits\": \"0x...\"}, found a "
+         "string."},
         {"a coordinate that is null", OnePoint("null"),
-         "sections[0].points[0].x: expected a number or {\"bits\": \"0x...\"}, found null."},
+         "sections[0] (section 1).points[0].x: expected a number or {\"bits\": \"0x...\"}, found "
+         "null."},
         {"bits of seven digits", OnePoint("{\"bits\": \"0x7fc0000\"}"),
-         "sections[0].points[0].x.bits: expected \"0x\" followed by eight hexadecimal digits."},
+         "sections[0] (section 1).points[0].x.bits: expected \"0x\" followed by eight hexadecimal "
+         "digits."},
         {"bits that are a number", OnePoint("{\"bits\": 2143289344}"),
-         "sections[0].points[0].x.bits: expected a string, found a number."},
+         "sections[0] (section 1).points[0].x.bits: expected a string, found a number."},
         {"bits beside another member", OnePoint("{\"bits\": \"0x7fc00000\", \"nan\": true}"),
-         "sections[0].points[0].x: unknown member \"nan\"."},
+         "sections[0] (section 1).points[0].x: unknown member \"nan\"."},
         {"a corner above 16 bits", OnePoint("0", "0, 32768, 0"),
-         "sections[0].elements[0][1]: 32768 is outside the 16-bit range of a corner (-32768 to "
+         "sections[0] (section 1).elements[0][1]: 32768 is outside the 16-bit range of a corner "
+         "(-32768 to "
          "32767)."},
         {"a corner below 16 bits", OnePoint("0", "0, 0, -32769"),
-         "sections[0].elements[0][2]: -32769 is outside the 16-bit range of a corner (-32768 to "
+         "sections[0] (section 1).elements[0][2]: -32769 is outside the 16-bit range of a corner "
+         "(-32768 to "
          "32767)."},
+        {"a corner beyond every whole number", OnePoint("0", "0, 99999999999999999999999, 0"),
+         "sections[0] (section 1).elements[0][1]: 99999999999999999999999 is outside the 16-bit "
+         "range of a corner (-32768 to 32767)."},
+        {"a corner beyond every float", OnePoint("0", "0, 0, -1e400"),
+         "sections[0] (section 1).elements[0][2]: expected a whole number written without a "
+         "fraction or exponent, found -1e400."},
+        {"a corner with an exponent", OnePoint("0", "1e2, 0, 0"),
+         "sections[0] (section 1).elements[0][0]: expected a whole number written without a "
+         "fraction or exponent, found 1e2."},
+        // Text echoed from the document is cut short.
+        {"a corner of a thousand digits", OnePoint("0", "0, 0, " + std::string(1000, '7')),
+         "sections[0] (section 1).elements[0][2]: " + std::string(40, '7') +
+             "... is outside the 16-bit range of a corner (-32768 to 32767)."},
+        {"a coordinate of a thousand digits", OnePoint("1" + std::string(1000, '0')),
+         "sections[0] (section 1).points[0].x: 1" + std::string(39, '0') +
+             "... is outside the range of a 32-bit float."},
+        {"an unknown member with a long name",
+         "{\"sections\": [], \"" + std::string(500, 'k') + "\": 1}",
+         "The document: unknown member \"" + std::string(40, 'k') + "...\"."},
+        {"a long string where the parser stops", "{\"sections\": [], \"" + std::string(500, 'k'),
+         "Malformed JSON at line 1, column 519: syntax error while parsing object key - invalid "
+         "string: missing closing quote; last read: '\"" +
+             std::string(39, 'k') + "...'; expected string literal."},
+        {"a cut in a character",
+         "{\"sections\": [], \"" + std::string(38, 'k') + "\xC3\xA9\xC3\xA9\": 1}",
+         "The document: unknown member \"" + std::string(38, 'k') + "\xC3\xA9...\"."},
         {"a corner with a fraction", OnePoint("0", "1.5, 0, 0"),
-         "sections[0].elements[0][0]: expected a whole number written without a fraction or "
+         "sections[0] (section 1).elements[0][0]: expected a whole number written without a "
+         "fraction or "
          "exponent, found 1.5."},
         {"a corner that is true", OnePoint("0", "true, 0, 0"),
-         "sections[0].elements[0][0]: expected a whole number, found true."},
+         "sections[0] (section 1).elements[0][0]: expected a whole number, found true."},
         {"an element of two corners", OnePoint("0", "0, 0"),
-         "sections[0].elements[0]: expected three corners, found 2."},
+         "sections[0] (section 1).elements[0]: expected three corners, found 2."},
         {"an element that is an object",
          "{\"sections\": [{\"texture\": \"t\", \"points\": [], \"elements\": [{\"p1\": 0}]}]}",
-         "sections[0].elements[0]: expected an array of three corners, found an object."},
+         "sections[0] (section 1).elements[0]: expected an array of three corners, found an "
+         "object."},
         // Names the file cannot hold: refused in the words of the editor's save.
         {"a name of 256 characters",
          "{\"sections\": [" + kSection + ", {\"texture\": \"" + std::string(256, 'n') +
@@ -584,7 +658,8 @@ TEST(FromJson, RefusesInputsThatCannotBeAnAirfieldBeforeParsingThem) {
     std::filesystem::create_directory(dir / "folder.json");
     auto result = RunProgram(kProgram, {"from-json", "folder.json", "-o", "out.3dz"}, dir);
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "folder.json: The file cannot be read: Is a directory.\n");
+    EXPECT_EQ(result.err,
+              "folder.json: The file cannot be opened: it is a folder, not a regular file.\n");
     result = RunProgram(kProgram, {"from-json", "missing.json", "-o", "out.3dz"}, dir);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "missing.json: The file cannot be opened: No such file or directory.\n");

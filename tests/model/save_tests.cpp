@@ -326,6 +326,25 @@ TEST_P(SaveTest, AFailedWriteOrFlushLeavesTheOldFileAndNoTemporaryFile) {
     }
 }
 
+// Bytes of any kind (the text the command-line tool writes) go through the same replacement.
+TEST_P(SaveTest, AnyBytesReplaceAFileAsASaveDoes) {
+    const std::string path = Path("out.json");
+    Put(path, OldBytes());
+    ASSERT_EQ(::chmod(path.c_str(), 0604), 0);
+    const Bytes text = {'{', '}', '\n'};
+    ASSERT_FALSE(SaveFile(path, text, Io()));
+    EXPECT_EQ(Get(path), text);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
+    const Bytes longer(5000, 'x');
+    const FileError e = SaveFile(path, longer, Io({.write = WriteAHundredBytesThenFail}));
+    ASSERT_TRUE(e);
+    EXPECT_EQ(*e, "Writing the file failed: No space left on device.");
+    EXPECT_EQ(Get(path), text);
+    EXPECT_EQ(Entries(dir_), std::vector<std::string>{"out.json"});
+}
+
 bool g_interrupted = false;
 long InterruptedOnce(int fd, const void* data, std::size_t size) {
     if (!g_interrupted) {
