@@ -13,6 +13,9 @@ int main(int argc, char** argv) {
     if (line.exit_status) return *line.exit_status;
     ostrane::frm_main window;
     window.show();
-    if (line.file) window.OpenAirfield(*line.file);
+    // The file of the command line comes after the question about changes an earlier editor
+    // left unsaved, and asks before it replaces a recovered airfield.
+    window.OfferRecovery();
+    if (line.file) window.OpenAirfieldAsking(*line.file);
     return app.exec();
 }

@@ -35,4 +35,25 @@ std::optional<std::string> WriteRecoveryFile(const std::string& path, const Reco
 // Reads and decodes the recovery file at `path`.
 std::variant<RecoveryCopy, std::string> ReadRecoveryFile(const std::string& path);
 
+// A lock on a file that this process holds until it lets go or ends, however it ends: the
+// system drops the lock with the process, so a copy whose lock is free belongs to no editor
+// still running. Two locks of one process on one file exclude each other too.
+class FileLock {
+  public:
+    // Takes the lock on the file, creating it; nothing when someone else holds it or the file
+    // cannot be made.
+    static std::optional<FileLock> TryTake(const std::string& path);
+    FileLock(FileLock&& other) noexcept;
+    FileLock& operator=(FileLock&& other) noexcept;
+    ~FileLock();  // lets go, leaving the file
+    // Removes the file and lets go.
+    void Remove();
+    const std::string& path() const { return path_; }
+
+  private:
+    FileLock(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
+    std::string path_;
+    int fd_ = -1;
+};
+
 }  // namespace ostrane

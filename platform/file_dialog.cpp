@@ -59,6 +59,9 @@ bool ShowFileDialog(QWidget* owner, CommonDialog& settings, bool save) {
         const QFileInfo proposed(QString::fromStdString(settings.FileName));
         dialog.setDirectory(NearestFolder(proposed));
         dialog.selectFile(proposed.fileName());
+    } else if (!settings.InitDir.empty()) {
+        dialog.setDirectory(NearestFolder(
+            QFileInfo(QString::fromStdString(settings.InitDir) + QStringLiteral("/"))));
     }
     if (dialog.exec() != QDialog::Accepted) return false;
     const QStringList chosen = dialog.selectedFiles();

@@ -17,6 +17,9 @@ class CommonDialog {
     int FilterIndex = 1;  // 1-based
     // The last confirmed full path, kept from one dialog to the next and proposed by each.
     std::string FileName;
+    // The folder a dialog starts in while no path has been confirmed yet; empty for the
+    // toolkit's own choice.
+    std::string InitDir;
 
     // Show the dialog modally. True when the user confirmed a name (then in FileName), false on
     // cancel. Open insists on an existing file; save asks before replacing one.

@@ -21,6 +21,7 @@
 #include "ui/form_layout.h"
 #include "ui/frm_element.h"
 #include "ui/frm_point.h"
+#include "ui/recovery.h"
 #include "ui/wrapping_check_box.h"
 #include "view/transform.h"
 #include "view/view_steps.h"
@@ -51,6 +52,7 @@ frm_main::frm_main(std::unique_ptr<CommonDialog> dialog, std::unique_ptr<Message
     CreateShortcuts();
     EnableEditing();
     SetUpDesktop();
+    SetUpPersistence();
 }
 
 frm_main::~frm_main() = default;
@@ -250,13 +252,20 @@ void frm_main::cmd_Load_Click() {
     OpenAirfield(dlg.FileName);
 }
 
-void frm_main::OpenAirfield(const std::string& path) {
+bool frm_main::OpenAirfield(const std::string& path) {
     const std::string chosen = path;  // path may be the dialog's own FileName
     cmdiag_->FileName = chosen;
     if (FileError error = LoadAirfieldFile(chosen, airfield)) {
         msgbox_->Show("Could not load \"" + chosen + "\".\n\n" + *error);
-        return;
+        return false;
     }
+    ShowLoadedAirfield();
+    FileLoaded(chosen);
+    return true;
+}
+
+// The view and the lists of an airfield just read, from a file or a recovery copy.
+void frm_main::ShowLoadedAirfield() {
     EndDrag();
     history_.Clear();
     txt_sections->setText(Text(FormatInt(airfield.numsections).view()));
@@ -301,6 +310,7 @@ bool frm_main::cmd_Save_Click() {
         return false;
     }
     history_.MarkSaved();
+    FileSaved(dlg.FileName);
     return true;
 }
 
@@ -313,6 +323,7 @@ bool frm_main::SaveBeforeLosing(const std::string& question) {
         case MessageBox::Answer::Yes:
             return cmd_Save_Click();
         case MessageBox::Answer::No:
+            recovery_->Drop();
             return true;
         case MessageBox::Answer::Cancel:
             break;
@@ -322,6 +333,7 @@ bool frm_main::SaveBeforeLosing(const std::string& question) {
 
 void frm_main::closeEvent(QCloseEvent* event) {
     if (SaveBeforeLosing("Save the changes to the airfield before closing?")) {
+        recovery_->Drop();  // saved, given up, or none: nothing is left to recover
         event->accept();
     } else {
         event->ignore();

@@ -12,6 +12,7 @@
 
 #include "model/airfield.h"
 #include "model/history.h"
+#include "model/recovery_copy.h"
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
 #include "view/draw_airfield.h"
@@ -22,6 +23,7 @@ class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QScrollArea;
 class QScrollBar;
@@ -32,6 +34,8 @@ namespace ostrane {
 class CaptionFrame;
 class DrawingSurface;
 class ListGrid;
+class RecentFiles;
+class RecoveryKeeper;
 class frm_element;
 class frm_point;
 
@@ -104,8 +108,20 @@ class frm_main : public QWidget, private PlanViewControls {
     const EditHistory& history() const { return history_; }
 
     // Loads the named file (its path's bytes) exactly as a choice confirmed in the open dialog
-    // does; the dialog then proposes it. The command line comes in here.
-    void OpenAirfield(const std::string& path);
+    // does; the dialog then proposes it. True when the file was loaded.
+    bool OpenAirfield(const std::string& path);
+    // The same after the unsaved-changes question, as "Load Airfield" asks it. The command line
+    // and the recent files come in here.
+    void OpenAirfieldAsking(const std::string& path);
+
+    // Fills a menu with the recent files, newest first, then "Clear Recent"; choosing a file
+    // opens it as OpenAirfieldAsking does, and one that cannot be loaded leaves the list.
+    void FillRecentMenu(QMenu* menu);
+    RecentFiles& recent() { return *recent_; }
+    // Offers, one by one, the recovery copies of editors that ended before their changes were
+    // saved, until one is recovered. Called once at start, before a file of the command line.
+    void OfferRecovery();
+    RecoveryKeeper& recovery() { return *recovery_; }
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -129,6 +145,16 @@ class frm_main : public QWidget, private PlanViewControls {
     void cmd_Load_Click();
     bool cmd_Save_Click();
     void ShowEmptyAirfield();
+    void ShowLoadedAirfield();
+    // A file was loaded from or saved to: it is the airfield's file and the newest recent one.
+    void FileLoaded(const std::string& path);
+    void FileSaved(const std::string& path);
+    // The recent files and the recovery copy, set up with the window.
+    void SetUpPersistence();
+    void OpenRecent(const std::string& path);
+    // The airfield changed: a recovery copy follows.
+    void KeepRecovery();
+    std::optional<RecoveryCopy> RecoverySource() const;
     // Asks whether to save unsaved changes before they are lost; true when the caller may go on.
     bool SaveBeforeLosing(const std::string& question);
     static constexpr const char* kBeforeLoading =
@@ -211,6 +237,11 @@ class frm_main : public QWidget, private PlanViewControls {
     QString readout_;  // the readout's newest text, shown at the latest a frame later
     QTimer* readout_frame_ = nullptr;
     QElapsedTimer readout_shown_;
+    RecentFiles* recent_ = nullptr;
+    // The file the airfield was last loaded from or saved to, or recovered for; empty for none.
+    std::string airfield_file_;
+    // Last, so that it goes first: its end may still take a copy of the airfield.
+    std::unique_ptr<RecoveryKeeper> recovery_;
 };
 
 }  // namespace ostrane

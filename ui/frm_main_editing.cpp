@@ -63,6 +63,7 @@ void frm_main::pic_airfield_MouseMove(float x, float y) {
         x, y, FrameOf(state, pic_airfield->ScaleWidth(), pic_airfield->ScaleHeight()));
     MoveDragPoints(CurrentSection(), {state.dragpt, state.dragpt2}, w.x, w.y);
     DrawAirfield(state.currsec);
+    KeepRecovery();
 }
 
 void frm_main::pic_airfield_MouseUp() {
@@ -179,6 +180,7 @@ void frm_main::txt_texture_Change(const QString& text) {
         typing_ = true;
     }
     SetTexture(CurrentSection(), name);
+    KeepRecovery();
 }
 
 bool frm_main::TextureFieldEvent(QEvent* event) {
@@ -228,6 +230,7 @@ void frm_main::RedoEdit() {
 void frm_main::ShowStep(const StepPlace& place, bool (EditHistory::*apply)(Airfield&)) {
     if (place.section != state.currsec) hscr_currsec->setValue(place.section + 1);
     (history_.*apply)(airfield);
+    KeepRecovery();
     DrawAirfield(state.currsec);
     if (place.point >= 0 && place.point < CurrentSection().numpoints) {
         SelectRow(*flx_points, place.point + 1, place.point + 1 - kAddedRowLead);
@@ -243,7 +246,7 @@ void frm_main::BeginEdit(int point) {
 
 void frm_main::EndEdit() {
     typing_ = false;
-    history_.End(airfield);
+    if (history_.End(airfield)) KeepRecovery();
 }
 
 // Ends a drag under way and a run of typing, so that the history holds every change made.

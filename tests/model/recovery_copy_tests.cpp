@@ -3,13 +3,16 @@
 // link at its place points to.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -145,6 +148,47 @@ TEST(RecoveryCopy, ReadsOnlyARegularFileOfAnAirfieldsSize) {
     Put(big, "Ostrane recovery copy 1\n0\n\n" + std::string(600000, 'x'));
     EXPECT_EQ(reason(big), "It is longer than any airfield.");
     EXPECT_EQ(reason(folder.path() / "missing").rfind("It could not be opened", 0), 0u);
+}
+
+TEST(FileLock, OneHolderAtATimeAndFreeOnceItLetsGoOrItsProcessEnds) {
+    ScratchFolder folder;
+    const std::string path = (folder.path() / "a.lock").string();
+    {
+        std::optional<FileLock> first = FileLock::TryTake(path);
+        ASSERT_TRUE(first);
+        EXPECT_FALSE(FileLock::TryTake(path));  // another holder in the same process
+        std::optional<FileLock> moved = std::move(first);
+        EXPECT_FALSE(FileLock::TryTake(path));  // a moved lock is still held
+    }
+    EXPECT_TRUE(FileLock::TryTake(path));
+    EXPECT_TRUE(fs::exists(path));  // letting go leaves the file
+
+    // A process that holds the lock and dies without letting go frees it.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::optional<FileLock> held = FileLock::TryTake(path);
+        const char c = held ? 'y' : 'n';
+        (void)!::write(ready[1], &c, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    EXPECT_EQ(c, 'y');
+    EXPECT_FALSE(FileLock::TryTake(path));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_TRUE(FileLock::TryTake(path));
+    ::close(ready[0]);
+    ::close(ready[1]);
+
+    std::optional<FileLock> last = FileLock::TryTake(path);
+    ASSERT_TRUE(last);
+    last->Remove();
+    EXPECT_FALSE(fs::exists(path));
 }
 
 }  // namespace

@@ -1,0 +1,107 @@
+#include "ui/recent_files.h"
+
+#include <QAction>
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QSettings>
+#include <QVariant>
+#include <QVariantList>
+#include <map>
+
+#include "model/recent_list.h"
+
+namespace ostrane {
+
+namespace {
+
+constexpr const char* kKey = "RecentFiles";
+
+// ~/.config/Ostrane/Ostrane.conf, or under $XDG_CONFIG_HOME. The entries are kept as bytes,
+// so that a name in any encoding comes back as it is on disk.
+QSettings Settings() {
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Ostrane"),
+                     QStringLiteral("Ostrane"));
+}
+
+QString Shown(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+}  // namespace
+
+RecentFiles::RecentFiles(QObject* parent) : QObject(parent) {}
+
+std::vector<std::string> RecentFiles::Entries() const {
+    // Stored newest first; taken oldest first through the list rule, so that a settings file
+    // edited by hand still gives each file once, newest first, at most kMaxRecent.
+    const QVariantList stored = Settings().value(kKey).toList();
+    std::vector<std::string> entries;
+    for (auto v = stored.rbegin(); v != stored.rend(); ++v) {
+        entries = WithRecent(std::move(entries), v->toByteArray().toStdString());
+    }
+    return entries;
+}
+
+void RecentFiles::Store(const std::vector<std::string>& entries) {
+    QVariantList list;
+    for (const std::string& path : entries)
+        list << QByteArray::fromStdString(path);
+    QSettings settings = Settings();
+    if (list.isEmpty()) {
+        settings.remove(kKey);
+    } else {
+        settings.setValue(kKey, list);
+    }
+    settings.sync();
+}
+
+void RecentFiles::Add(const std::string& path) {
+    Store(WithRecent(Entries(), path));
+}
+
+void RecentFiles::Remove(const std::string& path) {
+    Store(WithoutRecent(Entries(), path));
+}
+
+void RecentFiles::Clear() {
+    Store({});
+}
+
+std::string RecentFiles::NewestFolder() const {
+    const std::vector<std::string> entries = Entries();
+    if (entries.empty()) return {};
+    return QFile::encodeName(QFileInfo(Shown(entries.front())).absolutePath()).toStdString();
+}
+
+// Each item shows the file's name with its number as the access key; two files of the same
+// name show their folders too. The whole path is the item's tool tip.
+void RecentFiles::FillMenu(QMenu* menu) {
+    menu->clear();
+    menu->setToolTipsVisible(true);
+    const std::vector<std::string> entries = Entries();
+    std::map<QString, int> names;
+    for (const std::string& path : entries)
+        ++names[QFileInfo(Shown(path)).fileName()];
+    int n = 0;
+    for (const std::string& path : entries) {
+        ++n;
+        const QFileInfo file(Shown(path));
+        QString text = names[file.fileName()] > 1 ? file.filePath() : file.fileName();
+        text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        const QString number = n < 10 ? QStringLiteral("&%1").arg(n) : QStringLiteral("1&0");
+        QAction* item = menu->addAction(number + QLatin1Char(' ') + text);
+        item->setToolTip(file.filePath());
+        item->setStatusTip(file.filePath());
+        connect(item, &QAction::triggered, this, [this, path] { emit Chosen(path); });
+    }
+    if (entries.empty()) menu->addAction(QStringLiteral("No Recent Files"))->setEnabled(false);
+    menu->addSeparator();
+    QAction* clear = menu->addAction(QStringLiteral("Clear Recent"));
+    clear->setObjectName(QStringLiteral("act_clear_recent"));
+    clear->setEnabled(!entries.empty());
+    connect(clear, &QAction::triggered, this, &RecentFiles::Clear);
+}
+
+}  // namespace ostrane
