@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QVariant>
 #include <QVariantList>
 #include <map>
@@ -18,11 +19,12 @@ namespace {
 
 constexpr const char* kKey = "RecentFiles";
 
-// ~/.config/Ostrane/Ostrane.conf, or under $XDG_CONFIG_HOME. The entries are kept as bytes,
-// so that a name in any encoding comes back as it is on disk.
+// ~/.config/Ostrane/Ostrane.ini, or the same under $XDG_CONFIG_HOME, found afresh each time.
+// The entries are kept as bytes, so that a name in any encoding comes back as it is on disk.
 QSettings Settings() {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Ostrane"),
-                     QStringLiteral("Ostrane"));
+    return QSettings(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
+                         QStringLiteral("/Ostrane.ini"),
+                     QSettings::IniFormat);
 }
 
 QString Shown(const std::string& path) {
