@@ -5,7 +5,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 install_missing "${EDITOR_PACKAGES[@]}" clang libclang-rt-14-dev xvfb xauth xdotool \
     imagemagick qt6-qpa-plugins desktop-file-utils python3 assimp-utils shared-mime-info \
-    xdg-utils libfile-mimeinfo-perl
+    xdg-utils libfile-mimeinfo-perl openbox dbus-daemon at-spi2-core python3-pyatspi
 
 FUZZ_SECONDS="${FUZZ_SECONDS:-60}"
 
