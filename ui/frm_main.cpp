@@ -17,6 +17,7 @@
 #include "platform/file_dialog.h"
 #include "platform/list_grid.h"
 #include "platform/message_box.h"
+#include "ui/accessible_names.h"
 #include "ui/caption_frame.h"
 #include "ui/form_layout.h"
 #include "ui/frm_element.h"
@@ -53,6 +54,7 @@ frm_main::frm_main(std::unique_ptr<CommonDialog> dialog, std::unique_ptr<Message
     EnableEditing();
     SetUpDesktop();
     SetUpPersistence();
+    NameForScreenReaders(*this);
 }
 
 frm_main::~frm_main() = default;
