@@ -34,7 +34,11 @@ cleanup() {
     for pid in "${EDITORS[@]}"; do stop "$pid"; done
     stop "$WM_PID"
     stop "$XVFB_PID"
-    stop "$WATCHDOG_PID"
+    # Ended with TERM, the watchdog takes its timer with it.
+    if [ -n "$WATCHDOG_PID" ]; then
+        kill "$WATCHDOG_PID" 2>/dev/null || true
+        wait "$WATCHDOG_PID" 2>/dev/null || true
+    fi
     if [ "$status" -eq 0 ]; then
         rm -rf "$WORK"
     else
