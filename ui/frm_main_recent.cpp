@@ -1,5 +1,6 @@
 // The main window's recent files: each file loaded or saved goes to the head of the list, the
-// file dialogs start in the newest one's folder, and a menu opens them again.
+// file dialogs start in the newest one's folder, and a menu opens them again. What the window
+// keeps between runs, the recovery copy with them, is set up here.
 #include <QMenu>
 
 #include "ui/frm_main.h"
@@ -13,7 +14,8 @@ void frm_main::SetUpPersistence() {
     connect(recent_, &RecentFiles::Chosen, this, &frm_main::OpenRecent);
     // Only while no path is remembered: once one is, the dialogs propose it.
     cmdiag_->InitDir = recent_->NewestFolder();
-    recovery_ = std::make_unique<RecoveryKeeper>([this] { return RecoverySource(); });
+    recovery_ = std::make_unique<RecoveryKeeper>([this] { return RecoverySource(); },
+                                                 [this] { return state.dragpt != -1; });
 }
 
 void frm_main::FillRecentMenu(QMenu* menu) {

@@ -32,11 +32,17 @@ void RemoveUnfinished(const std::string& copy) {
 
 }  // namespace
 
-RecoveryKeeper::RecoveryKeeper(Source source, QObject* parent)
-    : QObject(parent), source_(std::move(source)) {
+RecoveryKeeper::RecoveryKeeper(Source source, std::function<bool()> busy, QObject* parent)
+    : QObject(parent), source_(std::move(source)), busy_(std::move(busy)) {
     timer_.setSingleShot(true);
     timer_.setInterval(kDelayMs);
-    connect(&timer_, &QTimer::timeout, this, &RecoveryKeeper::WriteNow);
+    connect(&timer_, &QTimer::timeout, this, [this] {
+        if (busy_ && busy_()) {
+            timer_.start();
+        } else {
+            WriteNow();
+        }
+    });
 }
 
 RecoveryKeeper::~RecoveryKeeper() {
@@ -95,6 +101,7 @@ void RecoveryKeeper::WriteNow() {
         error = "Could not make a lock in " + Bytes(Folder()) + ".";
     } else {
         error = WriteRecoveryFile(CopyPath(), *copy);
+        if (!error) ++writes_;
     }
     // Said once a run, on the terminal: the editor goes on, only without a recovery copy.
     if (error && !warned_) {

@@ -24,7 +24,9 @@ class RecoveryKeeper : public QObject {
     // A copy follows an edit after at most this long.
     static constexpr int kDelayMs = 1000;
 
-    explicit RecoveryKeeper(Source source, QObject* parent = nullptr);
+    // While `busy` says so (a drag under way), a copy that falls due waits: writing it would
+    // hold up the drag's next step.
+    RecoveryKeeper(Source source, std::function<bool()> busy, QObject* parent = nullptr);
     // An end without the close question (the program told to quit) keeps a last copy of the
     // changes not saved; otherwise the copy goes. The lock is let go either way.
     ~RecoveryKeeper() override;
@@ -40,6 +42,10 @@ class RecoveryKeeper : public QObject {
     void WriteNow();
     // This editor's copy; empty before its first.
     std::string CopyPath() const;
+    // A copy is due: the timer runs.
+    bool Due() const { return timer_.isActive(); }
+    // How many copies this editor has written.
+    int Writes() const { return writes_; }
 
     // A copy left by an editor no longer running, locked for this one while it is offered.
     struct Orphan {
@@ -58,7 +64,9 @@ class RecoveryKeeper : public QObject {
     void RemoveCopy();
 
     Source source_;
+    std::function<bool()> busy_;
     QTimer timer_;
+    int writes_ = 0;
     bool wanted_ = false;  // changed since the last drop
     std::string base_;     // the copy's path without ".recovery"
     std::optional<FileLock> lock_;

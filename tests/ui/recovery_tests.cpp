@@ -122,7 +122,7 @@ TEST_F(RecoveryTest, AnEditIsCopiedWithin2sAsASaveWritesItAndASaveRemovesTheCopy
     EXPECT_TRUE(Copies().empty());
 }
 
-TEST_F(RecoveryTest, ADragUnderWayIsCopiedAndUndoingBackToTheFileRemovesTheCopy) {
+TEST_F(RecoveryTest, ADragIsCopiedOnceReleasedAndUndoingBackToTheFileRemovesTheCopy) {
     Editor e = Open();
     Load(e, Write("field.3dz", *SmallAirfield(1)));
     frm_main& w = *e.window;
@@ -131,10 +131,15 @@ TEST_F(RecoveryTest, ADragUnderWayIsCopiedAndUndoingBackToTheFileRemovesTheCopy)
     SendMouse(w.pic_airfield, QEvent::MouseButtonPress, centre);
     SendMouse(w.pic_airfield, QEvent::MouseMove, centre + QPointF(30, 0));
     ASSERT_NE(w.airfield.sections[0].points[0].x, 0.0f);
-    ASSERT_TRUE(CopyWithin2s(e, Bytes(w.airfield)));  // the button still held
+    EXPECT_TRUE(w.recovery().Due());
+    // While the button is held, the copy waits: writing it would hold up the drag.
+    QTest::qWait(RecoveryKeeper::kDelayMs * 3 / 2);
+    EXPECT_EQ(w.recovery().Writes(), 0);
+    EXPECT_TRUE(w.recovery().Due());
     SendMouse(w.pic_airfield, QEvent::MouseMove, centre + QPointF(60, 0));
-    ASSERT_TRUE(CopyWithin2s(e, Bytes(w.airfield)));
     SendMouse(w.pic_airfield, QEvent::MouseButtonRelease, centre + QPointF(60, 0));
+    ASSERT_TRUE(CopyWithin2s(e, Bytes(w.airfield)));
+    EXPECT_EQ(w.recovery().Writes(), 1);
 
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
