@@ -18,6 +18,8 @@ namespace ostrane {
 namespace {
 
 constexpr const char* kKey = "RecentFiles";
+// A moment after a load or a save, once its redraw is on the screen.
+constexpr int kFlushDelayMs = 200;
 
 // ~/.config/Ostrane/Ostrane.ini, or the same under $XDG_CONFIG_HOME, found afresh each time.
 // The entries are kept as bytes, so that a name in any encoding comes back as it is on disk.
@@ -33,11 +35,19 @@ QString Shown(const std::string& path) {
 
 }  // namespace
 
-RecentFiles::RecentFiles(QObject* parent) : QObject(parent) {}
+RecentFiles::RecentFiles(QObject* parent) : QObject(parent) {
+    flush_.setSingleShot(true);
+    flush_.setInterval(kFlushDelayMs);
+    connect(&flush_, &QTimer::timeout, this, &RecentFiles::Flush);
+}
 
-std::vector<std::string> RecentFiles::Entries() const {
-    // Stored newest first; taken oldest first through the list rule, so that a settings file
-    // edited by hand still gives each file once, newest first, at most kMaxRecent.
+RecentFiles::~RecentFiles() {
+    Flush();
+}
+
+// Stored newest first; taken oldest first through the list rule, so that a settings file
+// edited by hand still gives each file once, newest first, at most kMaxRecent.
+std::vector<std::string> RecentFiles::Stored() const {
     const QVariantList stored = Settings().value(kKey).toList();
     std::vector<std::string> entries;
     for (auto v = stored.rbegin(); v != stored.rend(); ++v) {
@@ -46,7 +56,19 @@ std::vector<std::string> RecentFiles::Entries() const {
     return entries;
 }
 
-void RecentFiles::Store(const std::vector<std::string>& entries) {
+// What is stored, which other editors may have changed too, with this one's changes on top.
+std::vector<std::string> RecentFiles::Entries() const {
+    std::vector<std::string> entries = Stored();
+    for (const Change& change : pending_)
+        entries = change(std::move(entries));
+    return entries;
+}
+
+void RecentFiles::Flush() {
+    flush_.stop();
+    if (pending_.empty()) return;
+    const std::vector<std::string> entries = Entries();
+    pending_.clear();
     QVariantList list;
     for (const std::string& path : entries)
         list << QByteArray::fromStdString(path);
@@ -59,16 +81,21 @@ void RecentFiles::Store(const std::vector<std::string>& entries) {
     settings.sync();
 }
 
+void RecentFiles::Record(Change change) {
+    pending_.push_back(std::move(change));
+    flush_.start();
+}
+
 void RecentFiles::Add(const std::string& path) {
-    Store(WithRecent(Entries(), path));
+    Record([path](std::vector<std::string> list) { return WithRecent(std::move(list), path); });
 }
 
 void RecentFiles::Remove(const std::string& path) {
-    Store(WithoutRecent(Entries(), path));
+    Record([path](std::vector<std::string> list) { return WithoutRecent(std::move(list), path); });
 }
 
 void RecentFiles::Clear() {
-    Store({});
+    Record([](std::vector<std::string>) { return std::vector<std::string>(); });
 }
 
 std::string RecentFiles::NewestFolder() const {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QObject>
+#include <QTimer>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,8 @@ class RecentFiles : public QObject {
     Q_OBJECT
   public:
     explicit RecentFiles(QObject* parent = nullptr);
+    // Stores what is still to be stored.
+    ~RecentFiles() override;
 
     // Newest first, as their paths' bytes.
     std::vector<std::string> Entries() const;
@@ -32,8 +36,18 @@ class RecentFiles : public QObject {
   signals:
     void Chosen(const std::string& path);
 
+  public:
+    // Stores the changes made since the last store. A change is stored a moment after it is
+    // made, so that writing the settings does not hold up the load or save that made it.
+    void Flush();
+
   private:
-    void Store(const std::vector<std::string>& entries);
+    using Change = std::function<std::vector<std::string>(std::vector<std::string>)>;
+    void Record(Change change);
+    std::vector<std::string> Stored() const;
+
+    std::vector<Change> pending_;
+    QTimer flush_;
 };
 
 }  // namespace ostrane

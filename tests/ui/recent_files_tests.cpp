@@ -71,12 +71,16 @@ TEST_F(RecentFilesTest, LoadsAndSavesGoFirstEachFileOnceAndTheTenNewestStay) {
     EXPECT_FALSE(texts.contains("&9 f2.3dz") || texts.contains("1&0 f2.3dz"));
     EXPECT_EQ(MenuItem(0)->toolTip().toStdString(), Path("saved & kept.3dz"));
 
-    // Kept in the configuration folder, for the next window too.
-    EXPECT_TRUE(
-        std::filesystem::exists(home->Folder("XDG_CONFIG_HOME") / "Ostrane" / "Ostrane.ini"));
+    // Kept in the configuration folder a moment later, once the load or save is on the
+    // screen, for the next window too.
+    const auto ini = home->Folder("XDG_CONFIG_HOME") / "Ostrane" / "Ostrane.ini";
+    EXPECT_FALSE(std::filesystem::exists(ini));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(ini); }, 2000));
     frm_main second(std::make_unique<ScriptedDialog>(), std::make_unique<ScriptedMessageBox>());
-    EXPECT_EQ(second.recent().Entries().front(), Path("saved & kept.3dz"));
-    EXPECT_EQ(second.recent().Entries().size(), 10u);
+    const std::vector<std::string> seen = second.recent().Entries();
+    ASSERT_EQ(seen.size(), 10u);
+    EXPECT_EQ(seen.front(), Path("saved & kept.3dz"));
+    EXPECT_EQ(seen.back(), Path("f3.3dz"));
 }
 
 TEST_F(RecentFilesTest, ARefusedLoadOrAFailedSaveIsNotRemembered) {
@@ -146,11 +150,13 @@ TEST_F(RecentFilesTest, TheDialogsOfANewWindowStartInTheNewestFilesFolder) {
     ASSERT_TRUE(QDir().mkpath(dir.filePath("older")) && QDir().mkpath(dir.filePath("newer")));
     LoadPath(Write("older/a.3dz"));
     Save(Path("newer/b.3dz"));
+    window->recent().Flush();
     frm_main second(std::make_unique<ScriptedDialog>(), std::make_unique<ScriptedMessageBox>());
     EXPECT_EQ(second.cmdiag().InitDir, Path("newer"));
     EXPECT_TRUE(second.cmdiag().FileName.empty());  // no file is proposed, only its folder
     // With nothing remembered, the dialogs start where the toolkit chooses.
     window->recent().Clear();
+    window->recent().Flush();
     frm_main third(std::make_unique<ScriptedDialog>(), std::make_unique<ScriptedMessageBox>());
     EXPECT_TRUE(third.cmdiag().InitDir.empty());
 }
