@@ -23,4 +23,6 @@ start_virtual_screen() {
     export DISPLAY=":$(head -n 1 "$WORK/display")"
     mkdir -m 700 "$WORK/home"
     export QT_QPA_PLATFORM=xcb HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/home"
+    # What the editor keeps between runs (recent files, recovery copies) stays there too.
+    export XDG_CONFIG_HOME="$WORK/home/.config" XDG_DATA_HOME="$WORK/home/.local/share"
 }
