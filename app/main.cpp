@@ -15,6 +15,9 @@ int main(int argc, char** argv) {
     ostrane::SetUpApplication(app);
     ostrane::frm_main window;
     window.show();
-    if (line.file) window.OpenAirfield(*line.file);
+    // The file of the command line comes after the question about changes an earlier editor
+    // left unsaved, and asks before it replaces a recovered airfield.
+    window.OfferRecovery();
+    if (line.file) window.OpenAirfieldAsking(*line.file);
     return app.exec();
 }

@@ -20,6 +20,7 @@
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
 #include "tests/support/ordinary_screen.h"
+#include "tests/support/throwaway_home.h"
 #include "view/transform.h"
 #include "view/view_steps.h"
 
@@ -126,6 +127,8 @@ void BenchEnv::Restore() {
 int main(int argc, char** argv) {
     using namespace ostrane;
     using namespace ostrane::bench;
+    // The window keeps recent files and recovery copies: here in folders of the run's own.
+    const test::ThrowawayHome home;
 
     // --write-full PATH writes the full airfield's file for the end-to-end figures and prints
     // where, on the plan view after a load, the vertex that the drag cases move lies.

@@ -58,6 +58,9 @@ class EditHistory {
     void Clear();
     // The airfield now holds what was saved.
     void MarkSaved();
+    // The airfield holds changes that no file has, as a recovered one does: no state of the
+    // history counts as saved until the next save.
+    void MarkChanged() { saved_at_.reset(); }
     // True while the steps done since the last load or save cancel out: the airfield holds
     // what was last loaded or saved. An open step is not counted: end it first.
     bool AtSaved() const;

@@ -194,6 +194,8 @@ bool ShowFileDialog(QWidget* owner, CommonDialog& settings, bool save) {
         // unrelated to this file, and a confirmed save would go there.
         dialog.setDirectory(proposal.folder);
         dialog.selectFile(proposal.name);
+    } else if (!settings.InitDir.empty()) {
+        dialog.setDirectory(Shown(NearestFolder(settings.InitDir + "/")));
     }
     if (dialog.exec() != QDialog::Accepted || dialog.confirmed().empty()) return false;
     settings.FileName = dialog.confirmed();

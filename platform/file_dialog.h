@@ -18,6 +18,9 @@ class CommonDialog {
     // The last confirmed full path, kept from one dialog to the next and proposed by each: the
     // path's bytes as the file system holds them, which need not be UTF-8.
     std::string FileName;
+    // The folder a dialog starts in while no path has been confirmed yet; empty for the
+    // toolkit's own choice.
+    std::string InitDir;
 
     // Show the dialog modally. True when the user confirmed a name (then in FileName), false on
     // cancel. Open insists on an existing file; save asks before replacing one. A name that

@@ -57,4 +57,30 @@ MessageBox::Answer MessageBox::AskSaveDiscardCancel(const std::string& text) {
     }
 }
 
+int MessageBox::AskChoice(const std::string& text, const std::vector<std::string>& buttons) {
+    QMessageBox box(owner_);
+    box.setObjectName(QStringLiteral("msgbox"));
+    box.setWindowTitle(QGuiApplication::applicationDisplayName());
+    box.setIcon(QMessageBox::NoIcon);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(QString::fromStdString(text));
+    std::vector<QPushButton*> pressed;
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        // The roles only place the buttons as the desktop does; the last one is Esc's.
+        const QMessageBox::ButtonRole role = i == 0 ? QMessageBox::AcceptRole
+                                             : i + 1 == buttons.size()
+                                                 ? QMessageBox::RejectRole
+                                                 : QMessageBox::DestructiveRole;
+        pressed.push_back(box.addButton(QString::fromStdString(buttons[i]), role));
+    }
+    if (pressed.empty()) return -1;
+    box.setDefaultButton(pressed.front());
+    box.setEscapeButton(pressed.back());
+    box.exec();
+    for (std::size_t i = 0; i < pressed.size(); ++i) {
+        if (box.clickedButton() == pressed[i]) return static_cast<int>(i);
+    }
+    return static_cast<int>(pressed.size()) - 1;
+}
+
 }  // namespace ostrane

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -21,6 +22,10 @@ class MessageBox {
     // The question before unsaved changes are lost, with the buttons "Save" (the default),
     // "Discard" and "Cancel"; Esc and the title bar's close button answer Cancel.
     virtual Answer AskSaveDiscardCancel(const std::string& text);
+
+    // A question with buttons of these captions, the first the default and the last the one
+    // Esc and the title bar's close button press; the index of the button pressed.
+    virtual int AskChoice(const std::string& text, const std::vector<std::string>& buttons);
 
   protected:
     QWidget* owner_;

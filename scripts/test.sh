@@ -6,7 +6,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 install_missing "${EDITOR_PACKAGES[@]}" clang libclang-rt-14-dev xvfb xauth xdotool \
     imagemagick qt6-qpa-plugins desktop-file-utils python3 assimp-utils shared-mime-info \
     xdg-utils libfile-mimeinfo-perl nodejs python3-jsonschema man-db bash-completion \
-    libglib2.0-bin openbox x11-utils dpkg-dev fakeroot file lintian appstream
+    libglib2.0-bin openbox x11-utils dpkg-dev fakeroot file lintian appstream dbus-daemon \
+    at-spi2-core python3-pyatspi
 # Some Node.js builds bring npm along; Debian packages it apart.
 command -v npm >/dev/null || install_missing npm
 

@@ -31,6 +31,8 @@ start_virtual_screen() {
     export DISPLAY=":$(head -n 1 "$WORK/display")"
     mkdir -p -m 700 "$WORK/home"
     export QT_QPA_PLATFORM=xcb HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/home"
+    # What the editor keeps between runs (recent files, recovery copies) stays there too.
+    export XDG_CONFIG_HOME="$WORK/home/.config" XDG_DATA_HOME="$WORK/home/.local/share"
 }
 
 # Starts openbox on the virtual screen, as a desktop's window manager frames and places the

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "ui/accessible_names.h"
 #include "ui/form_layout.h"
 #include "ui/value_rules.h"
 
@@ -28,6 +29,7 @@ frm_element::frm_element(QWidget* owner)
     setTabOrder(txt_2, txt_3);
     setTabOrder(txt_3, cmd_cancel);
     setTabOrder(cmd_cancel, cmd_OK);
+    NameForScreenReaders(*this);
 }
 
 void frm_element::SendElem(int16_t p_1, int16_t p_2, int16_t p_3) {

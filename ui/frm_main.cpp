@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -23,6 +24,7 @@
 #include "platform/file_dialog.h"
 #include "platform/list_grid.h"
 #include "platform/message_box.h"
+#include "ui/accessible_names.h"
 #include "ui/airfield_drop.h"
 #include "ui/caption_frame.h"
 #include "ui/cursor_readout.h"
@@ -31,6 +33,8 @@
 #include "ui/frm_element.h"
 #include "ui/frm_point.h"
 #include "ui/help_windows.h"
+#include "ui/recent_files.h"
+#include "ui/recovery.h"
 #include "ui/wrapping_check_box.h"
 #include "view/transform.h"
 #include "view/view_steps.h"
@@ -62,9 +66,11 @@ frm_main::frm_main(std::unique_ptr<CommonDialog> dialog, std::unique_ptr<Message
     WrapInScrollArea();
     CreateMenus();
     drop_ = new AirfieldDrop(this);
+    SetUpPersistence();
     ConnectHandlers();
     EnableEditing();
     ShowReadout();
+    NameForScreenReaders(*this);
 }
 
 frm_main::~frm_main() = default;
@@ -229,6 +235,13 @@ void frm_main::CreateMenus() {
 
 // Every control event and command reaches its handler here.
 void frm_main::ConnectHandlers() {
+    // The recent files, listed afresh each time their menu opens: another editor may have
+    // changed the list meanwhile.
+    connect(recent_, &RecentFiles::Chosen, this, &frm_main::OpenRecent);
+    if (auto* menu = menuBar()->findChild<QMenu*>(QStringLiteral("mnu_file_recent"))) {
+        FillRecentMenu(menu);
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] { FillRecentMenu(menu); });
+    }
     // The buttons and boxes that are commands of the menus trigger them.
     const MainCommands& c = *commands_;
     c.Bind(cmd_Load, Command::Open);
@@ -337,7 +350,7 @@ void frm_main::cmd_Load_Click() {
     OpenAirfield(dlg.FileName);
 }
 
-void frm_main::OpenAirfield(const std::string& path) {
+bool frm_main::OpenAirfield(const std::string& path) {
     const std::string chosen = path;  // path may be the dialog's own FileName
     if (FileError error = LoadAirfieldFile(chosen, airfield)) {
         // A refused file is never proposed, so that no save replaces it unasked; Save then
@@ -345,13 +358,20 @@ void frm_main::OpenAirfield(const std::string& path) {
         load_refused_ = true;
         cmdiag_->FileName = AirfieldFile();
         modal_.Run([&] { msgbox_->Show("Could not load \"" + chosen + "\".\n\n" + *error); });
-        return;
+        return false;
     }
-    ++airfield_version_;
     cmdiag_->FileName = chosen;
+    ShowLoadedAirfield();
+    ShowFile(chosen);
+    FileLoaded(chosen);
+    return true;
+}
+
+// The view and the lists of an airfield just read, from a file or a recovery copy.
+void frm_main::ShowLoadedAirfield() {
+    ++airfield_version_;
     EndDrag();
     history_.Clear();
-    ShowFile(chosen);
     txt_sections->setText(Text(FormatInt(airfield.numsections).view()));
     state.currsec = 0;
     state.zoom = kLoadZoom;
@@ -415,6 +435,7 @@ bool frm_main::WriteAirfield(const std::string& path) {
     cmdiag_->FileName = chosen;
     history_.MarkSaved();
     ShowFile(chosen);
+    FileSaved(chosen);
     return true;
 }
 
@@ -451,6 +472,7 @@ bool frm_main::SaveBeforeLosing(const std::string& question) {
         case MessageBox::Answer::Save:
             return SaveInPlace();
         case MessageBox::Answer::Discard:
+            recovery_->Drop();
             return true;
         case MessageBox::Answer::Cancel:
             break;
@@ -460,6 +482,7 @@ bool frm_main::SaveBeforeLosing(const std::string& question) {
 
 void frm_main::closeEvent(QCloseEvent* event) {
     if (SaveBeforeLosing("Save the changes to the airfield before closing?")) {
+        recovery_->Drop();  // saved, given up, or none: nothing is left to recover
         event->accept();
     } else {
         event->ignore();

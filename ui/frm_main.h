@@ -11,6 +11,7 @@
 
 #include "model/airfield.h"
 #include "model/history.h"
+#include "model/recovery_copy.h"
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
 #include "ui/commands.h"
@@ -24,6 +25,7 @@ class QCheckBox;
 class QDialog;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QScrollArea;
 class QScrollBar;
@@ -35,6 +37,8 @@ class CaptionFrame;
 class CursorReadout;
 class DrawingSurface;
 class ListGrid;
+class RecentFiles;
+class RecoveryKeeper;
 class frm_element;
 class frm_point;
 
@@ -107,14 +111,27 @@ class frm_main : public QMainWindow, private PlanViewControls {
     const EditHistory& history() const { return history_; }
 
     // Loads the named file (its path's bytes) exactly as a choice confirmed in the open dialog
-    // does; the dialogs then propose it. The command line comes in here.
-    void OpenAirfield(const std::string& path);
+    // does; the dialogs then propose it. The command line comes in here. True when the file was
+    // loaded.
+    bool OpenAirfield(const std::string& path);
+    // The same after the unsaved-changes question, as "Load Airfield" asks it. The command line
+    // and the recent files come in here.
+    void OpenAirfieldAsking(const std::string& path);
     // The file last loaded or saved, which the dialogs propose; empty before the first. A file
     // that was refused or could not be written is never it.
     std::string AirfieldFile() const { return file_.value_or(std::string()); }
 
     // The commands of the menus, the buttons and the keys.
     const MainCommands& commands() const { return *commands_; }
+
+    // Fills a menu with the recent files, newest first, then "Clear Recent"; choosing a file
+    // opens it as OpenAirfieldAsking does, and one that cannot be loaded leaves the list.
+    void FillRecentMenu(QMenu* menu);
+    RecentFiles& recent() { return *recent_; }
+    // Offers, one by one, the recovery copies of editors that ended before their changes were
+    // saved, until one is recovered. Called once at start, before a file of the command line.
+    void OfferRecovery();
+    RecoveryKeeper& recovery() { return *recovery_; }
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -143,6 +160,16 @@ class frm_main : public QMainWindow, private PlanViewControls {
     bool SaveInPlace();
     bool WriteAirfield(const std::string& path);
     void ShowEmptyAirfield();
+    void ShowLoadedAirfield();
+    // A file was loaded from or saved to: it is the airfield's file and the newest recent one.
+    void FileLoaded(const std::string& path);
+    void FileSaved(const std::string& path);
+    // The recent files and the recovery copy, set up with the window.
+    void SetUpPersistence();
+    void OpenRecent(const std::string& path);
+    // The airfield changed: a recovery copy follows.
+    void KeepRecovery();
+    std::optional<RecoveryCopy> RecoverySource() const;
     // Asks whether to save unsaved changes before they are lost; true when the caller may go on.
     bool SaveBeforeLosing(const std::string& question);
     // The caption names the airfield's file, with "*" while the airfield holds changes that
@@ -246,6 +273,9 @@ class frm_main : public QMainWindow, private PlanViewControls {
     WheelNotches wheel_;
     CursorReadout* readout_ = nullptr;
     AirfieldDrop* drop_ = nullptr;
+    RecentFiles* recent_ = nullptr;
+    // Last, so that it goes first: its end may still take a copy of the airfield.
+    std::unique_ptr<RecoveryKeeper> recovery_;
 };
 
 }  // namespace ostrane

@@ -57,6 +57,7 @@ void frm_main::pic_airfield_MouseMove(float x, float y) {
     MoveDragPoints(CurrentSection(), DragOf(state), w.x, w.y);
     DrawAirfield(state.currsec);
     ShowChanging();
+    KeepRecovery();
 }
 
 void frm_main::pic_airfield_MouseUp() {
@@ -190,6 +191,7 @@ void frm_main::txt_texture_Change(const QString& text) {
     }
     SetTexture(CurrentSection(), name);
     ShowChanging();
+    KeepRecovery();
 }
 
 bool frm_main::TextureFieldEvent(QEvent* event) {
@@ -229,6 +231,7 @@ void frm_main::ShowStep(const StepPlace& place, bool (EditHistory::*apply)(Airfi
     ++airfield_version_;
     if (place.section != state.currsec) hscr_currsec->setValue(place.section + 1);
     (history_.*apply)(airfield);
+    KeepRecovery();
     DrawAirfield(state.currsec);
     if (place.point >= 0 && place.point < CurrentSection().numpoints) {
         SelectRow(*flx_points, place.point + 1, place.point + 1 - kAddedRowLead);
@@ -246,7 +249,7 @@ void frm_main::BeginEdit(int point) {
 
 void frm_main::EndEdit() {
     typing_ = false;
-    history_.End(airfield);
+    if (history_.End(airfield)) KeepRecovery();
     ShowModified();
 }
 

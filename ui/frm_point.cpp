@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "model/numbers.h"
+#include "ui/accessible_names.h"
 #include "ui/form_layout.h"
 #include "ui/value_rules.h"
 
@@ -34,6 +35,7 @@ frm_point::frm_point(QWidget* owner)
     setTabOrder(txt_xmap, txt_ymap);
     setTabOrder(txt_ymap, cmd_cancel);
     setTabOrder(cmd_cancel, cmd_OK);
+    NameForScreenReaders(*this);
 }
 
 void frm_point::SendPoint(float xp, float yp, int16_t xm, int16_t ym) {

@@ -138,12 +138,12 @@ start_virtual_screen 1280x1024 || fail "Xvfb did not start"
 start_window_manager || fail "openbox did not start"
 
 # Becomes the editor, run in $WORK with the arguments given, on the X screen (call it in a
-# subshell); its file dialogs keep their history under $WORK/home. SCALE is the display scale,
-# 1 unless set.
+# subshell); its file dialogs, recent files and recovery copies are kept under $WORK/home.
+# SCALE is the display scale, 1 unless set.
 editor() {
     cd "$WORK" && exec env QT_QPA_PLATFORM=xcb QT_ENABLE_HIGHDPI_SCALING=0 \
         QT_SCALE_FACTOR="${SCALE:-1}" HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" \
-        XDG_RUNTIME_DIR="$WORK/home" "$EDITOR" "$@"
+        XDG_DATA_HOME="$WORK/home/.local/share" XDG_RUNTIME_DIR="$WORK/home" "$EDITOR" "$@"
 }
 
 # The editor's windows: titled "Ostrane", or "<file> – Ostrane" once a file is loaded.

@@ -285,6 +285,16 @@ TEST(EditHistory, KnowsWhenTheAirfieldHoldsWhatWasSaved) {
     history.Clear();  // a load
     EXPECT_TRUE(history.AtSaved());
     EXPECT_EQ(history.UndoCount(), 0u);
+
+    // A recovered airfield holds changes no file has: neither its first state nor an undo
+    // back to it counts as saved, until a save.
+    history.MarkChanged();
+    EXPECT_FALSE(history.AtSaved());
+    edit("e");
+    history.Undo(*field);
+    EXPECT_FALSE(history.AtSaved());
+    history.MarkSaved();
+    EXPECT_TRUE(history.AtSaved());
 }
 
 // The saved state is counted across the steps dropped from the front.

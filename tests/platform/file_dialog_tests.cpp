@@ -130,6 +130,35 @@ TEST_F(FileDialog, EachDialogProposesTheLastConfirmedPath) {
     }
 }
 
+// Before any path is confirmed, each dialog starts in the folder it is given and proposes no
+// file there; once a path is confirmed, that path wins.
+TEST_F(FileDialog, BeforeTheFirstChoiceEachDialogStartsInTheFolderGiven) {
+    const QString folder = dir.filePath("recent");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    cmdiag.InitDir = folder.toStdString();
+    for (bool save : {true, false}) {
+        SCOPED_TRACE(save ? "save" : "open");
+        Seen seen;
+        ModalAnswer answer(Named("cmdiag"), [&](QWidget* w) {
+            seen = Look(AsFileDialog(w));
+            AsFileDialog(w)->reject();
+        });
+        EXPECT_FALSE(save ? cmdiag.ShowSave() : cmdiag.ShowOpen());
+        EXPECT_TRUE(answer.answered());
+        EXPECT_EQ(seen.directory, QDir(folder).absolutePath());
+        EXPECT_TRUE(cmdiag.FileName.empty());
+    }
+    cmdiag.FileName = existing.toStdString();
+    Seen seen;
+    ModalAnswer answer(Named("cmdiag"), [&](QWidget* w) {
+        seen = Look(AsFileDialog(w));
+        AsFileDialog(w)->reject();
+    });
+    cmdiag.ShowOpen();
+    EXPECT_EQ(seen.directory, QDir(dir.path()).absolutePath());
+    EXPECT_EQ(seen.proposed, QStringList{existing});
+}
+
 // The remembered file's folder is gone (deleted, or a file now stands in its place): each
 // dialog proposes the same name in the nearest folder above it that still exists, never the
 // folder the dialog last showed, and Enter in the save dialog confirms that path.

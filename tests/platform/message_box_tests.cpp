@@ -128,6 +128,50 @@ TEST(MessageBox, AskSaveDiscardCancelOffersAllThreeAndEscapeCancels) {
     }
 }
 
+QAbstractButton* ButtonCaptioned(QMessageBox* box, const char* caption) {
+    for (QAbstractButton* b : box->buttons()) {
+        if (b->text() == QLatin1String(caption)) return b;
+    }
+    return nullptr;
+}
+
+TEST(MessageBox, AskChoiceOffersTheCaptionsTheFirstByDefaultAndEscapeTheLast) {
+    struct Case {
+        const char* what;
+        std::function<void(QMessageBox*)> answer;
+        int want;
+    } cases[] = {
+        {"Recover clicked", [](QMessageBox* b) { ButtonCaptioned(b, "Recover")->click(); }, 0},
+        {"Discard clicked", [](QMessageBox* b) { ButtonCaptioned(b, "Discard")->click(); }, 1},
+        {"Later clicked", [](QMessageBox* b) { ButtonCaptioned(b, "Later")->click(); }, 2},
+        {"Return takes the first", [](QMessageBox* b) { QTest::keyClick(b, Qt::Key_Return); }, 0},
+        {"Escape is the last", [](QMessageBox* b) { QTest::keyClick(b, Qt::Key_Escape); }, 2},
+        {"the title bar's close button is the last", [](QMessageBox* b) { b->close(); }, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList captions;
+        QString title, text;
+        ModalAnswer answer(Named("msgbox"), [&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            for (QAbstractButton* b : box->buttons())
+                captions << b->text();
+            title = box->windowTitle();
+            text = box->text();
+            EXPECT_EQ(box->defaultButton(), ButtonCaptioned(box, "Recover"));
+            c.answer(box);
+        });
+        const int got =
+            MessageBox(nullptr).AskChoice("Recover them?", {"Recover", "Discard", "Later"});
+        EXPECT_TRUE(answer.answered());
+        EXPECT_EQ(got, c.want);
+        captions.sort();
+        EXPECT_EQ(captions, (QStringList{"Discard", "Later", "Recover"}));
+        EXPECT_EQ(title, "Ostrane");
+        EXPECT_EQ(text, "Recover them?");
+    }
+}
+
 TEST(MessageBox, TheBoxSitsOnItsOwner) {
     QWidget owner;
     QWidget* parent = nullptr;
