@@ -7,7 +7,10 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -17,6 +20,7 @@
 #include "bench/full_airfield.h"
 #include "model/file3dz.h"
 #include "platform/app_setup.h"
+#include "platform/drawing_surface.h"
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
 #include "tests/support/ordinary_screen.h"
@@ -112,12 +116,33 @@ bool PaintCounter::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void BenchEnv::Restore() {
-    window->state.dragpt = window->state.dragpt2 = -1;
+    window->state = loaded;
     window->airfield = *field;
     window->DrawAirfield(window->state.currsec);
-    for (QtWay* q : {&draft, &competent}) {
+    for (QtWay* q : {&draft, &item_widgets}) {
         *q->field = *field;
         ostrane::DrawAirfield(*q->field, q->state, 0, *q->window);
+    }
+    for (BestWay* b : {&model_view, &direct_pixels}) {
+        *b->field = *field;
+        b->state = loaded;
+        b->window->Redraw(b->state, b->state.currsec);
+    }
+    Settle();
+}
+
+void BenchEnv::Restore(int16_t zoom, float x, float y) {
+    Restore();
+    EditorState at = loaded;
+    at.zoom = zoom;
+    // The origin is the surface pixel of world (0, 0): the centre less the position's offset.
+    at.xorigin = static_cast<int16_t>(std::lround(312.5 - x / zoom * 312.5));
+    at.yorigin = static_cast<int16_t>(std::lround(312.5 + y / zoom * 312.5));
+    window->state = at;
+    window->DrawAirfield(at.currsec);
+    for (BestWay* b : {&model_view, &direct_pixels}) {
+        b->state = at;
+        b->window->Redraw(at, at.currsec);
     }
     Settle();
 }
@@ -160,7 +185,24 @@ int main(int argc, char** argv) {
     args.push_back(nullptr);
 
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    test::UseOrdinaryScreen();
+    // OSTRANE_BENCH_SCALE=2 runs every case on a screen of twice the pixel density, as a
+    // high-density display gives the editor: the same window, each picture 1250 x 1250 device
+    // pixels.
+    const int scale = std::max(1, qEnvironmentVariableIntValue("OSTRANE_BENCH_SCALE"));
+    if (scale == 1) {
+        test::UseOrdinaryScreen();
+    } else if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
+        static QTemporaryFile config;
+        if (!config.open()) return 2;
+        config.write(QStringLiteral(R"({"screens": [{"name": "dense", "x": 0, "y": 0, "width": %1,
+            "height": %2, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": %3}]})")
+                         .arg(1280 * scale)
+                         .arg(1024 * scale)
+                         .arg(scale)
+                         .toUtf8());
+        config.flush();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
+    }
     PrepareApplication();
     QApplication app(count, args.data());
     SetUpApplication(app);
@@ -194,6 +236,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     benchmark::AddCustomContext("vmrss_kib_before_load", std::to_string(ResidentKib()));
+    benchmark::AddCustomContext("display_scale",
+                                std::to_string(window.pic_airfield->devicePixelRatioF()));
+    std::printf("Display scale %g, plan view %d x %d\n", window.pic_airfield->devicePixelRatioF(),
+                window.pic_airfield->width(), window.pic_airfield->height());
     window.cmd_Load->click();
     Settle();
     if (window.airfield.numsections != kMaxSections) {
@@ -204,9 +250,10 @@ int main(int argc, char** argv) {
     benchmark::AddCustomContext("vmrss_kib_after_full_load", std::to_string(ResidentKib()));
 
     // The Qt ways beside it, in the view a load opens with.
-    for (bool competent : {false, true}) {
-        BenchEnv::QtWay& q = competent ? bench_env.competent : bench_env.draft;
-        q.window = std::make_unique<QtWayWindow>(competent);
+    bench_env.loaded = window.state;
+    for (bool sprites : {false, true}) {
+        BenchEnv::QtWay& q = sprites ? bench_env.item_widgets : bench_env.draft;
+        q.window = std::make_unique<QtWayWindow>(sprites);
         q.window->show();
         if (!QTest::qWaitForWindowExposed(q.window.get())) {
             std::fprintf(stderr, "the Qt way's window did not show\n");
@@ -215,7 +262,21 @@ int main(int argc, char** argv) {
         q.field = std::make_unique<Airfield>(*bench_env.field);
         q.state = window.state;
     }
+    for (bool direct : {false, true}) {
+        BenchEnv::BestWay& b = direct ? bench_env.direct_pixels : bench_env.model_view;
+        b.field = std::make_unique<Airfield>(*bench_env.field);
+        b.window =
+            std::make_unique<BestQtWindow>(*b.field, direct ? BestQtWindow::Picture::kDirectPixels
+                                                            : BestQtWindow::Picture::kPainter);
+        b.window->show();
+        if (!QTest::qWaitForWindowExposed(b.window.get())) {
+            std::fprintf(stderr, "a model/view baseline's window did not show\n");
+            return 2;
+        }
+        b.state = window.state;
+    }
     bench_env.Restore();
+    if (!CheckPictures(bench_env)) return 2;
 
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 2;

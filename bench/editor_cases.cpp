@@ -136,8 +136,8 @@ void BM_DragStep_QtWay(benchmark::State& state) {
     DragStepQtWay(state, Env().draft);
 }
 
-void BM_DragStep_Competent(benchmark::State& state) {
-    DragStepQtWay(state, Env().competent);
+void BM_DragStep_ItemWidgets(benchmark::State& state) {
+    DragStepQtWay(state, Env().item_widgets);
 }
 
 // The first load of the full airfield in a window just shown, as a user's first click on
@@ -230,8 +230,8 @@ void BM_SingleRedrawPainted_QtWay(benchmark::State& state) {
     RedrawPaintedQtWay(state, Env().draft, false);
 }
 
-void BM_SingleRedrawPainted_Competent(benchmark::State& state) {
-    RedrawPaintedQtWay(state, Env().competent, false);
+void BM_SingleRedrawPainted_ItemWidgets(benchmark::State& state) {
+    RedrawPaintedQtWay(state, Env().item_widgets, false);
 }
 
 void BM_AllSections_Editor(benchmark::State& state) {
@@ -266,8 +266,8 @@ void BM_AllSectionsPainted_QtWay(benchmark::State& state) {
     RedrawPaintedQtWay(state, Env().draft, true);
 }
 
-void BM_AllSectionsPainted_Competent(benchmark::State& state) {
-    RedrawPaintedQtWay(state, Env().competent, true);
+void BM_AllSectionsPainted_ItemWidgets(benchmark::State& state) {
+    RedrawPaintedQtWay(state, Env().item_widgets, true);
 }
 
 // Controls that take every call and do nothing, so that the plan view's own share of a redraw
@@ -514,15 +514,15 @@ void BM_FormatCells_Bare(benchmark::State& state) {
 OSTRANE_CASE(BM_DragStep_Editor, "drag_step/editor");
 OSTRANE_CASE(BM_FirstLoad_Editor, "first_load/editor")->Iterations(9);
 OSTRANE_CASE(BM_DragStep_QtWay, "drag_step/qt_way");
-OSTRANE_CASE(BM_DragStep_Competent, "drag_step/competent");
+OSTRANE_CASE(BM_DragStep_ItemWidgets, "drag_step/item_widgets");
 OSTRANE_CASE(BM_SingleRedraw_Editor, "single_redraw/editor");
 OSTRANE_CASE(BM_SingleRedrawPainted_Editor, "single_redraw_painted/editor");
 OSTRANE_CASE(BM_SingleRedrawPainted_QtWay, "single_redraw_painted/qt_way");
-OSTRANE_CASE(BM_SingleRedrawPainted_Competent, "single_redraw_painted/competent");
+OSTRANE_CASE(BM_SingleRedrawPainted_ItemWidgets, "single_redraw_painted/item_widgets");
 OSTRANE_CASE(BM_AllSections_Editor, "all_sections_redraw/editor");
 OSTRANE_CASE(BM_AllSectionsPainted_Editor, "all_sections_redraw_painted/editor");
 OSTRANE_CASE(BM_AllSectionsPainted_QtWay, "all_sections_redraw_painted/qt_way");
-OSTRANE_CASE(BM_AllSectionsPainted_Competent, "all_sections_redraw_painted/competent");
+OSTRANE_CASE(BM_AllSectionsPainted_ItemWidgets, "all_sections_redraw_painted/item_widgets");
 OSTRANE_CASE(BM_AllSectionsFloor, "floor/all_sections_painted");
 OSTRANE_CASE(BM_SingleRedraw_PlanViewAlone, "single_redraw/plan_view_alone");
 OSTRANE_CASE(BM_AllSections_PlanViewAlone, "all_sections_redraw/plan_view_alone");

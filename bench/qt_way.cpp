@@ -130,8 +130,8 @@ void SpriteSurface::DrawSection(const SectionStrokes& s) {
     ScheduleRepaint();
 }
 
-TableWidgetGrid::TableWidgetGrid(int rows, int cols, bool competent, QWidget* parent)
-    : QTableWidget(rows - 1, cols - 1, parent), competent_(competent) {
+TableWidgetGrid::TableWidgetGrid(int rows, int cols, bool tuned, QWidget* parent)
+    : QTableWidget(rows - 1, cols - 1, parent), tuned_(tuned) {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
     horizontalHeader()->setDefaultSectionSize(65);
@@ -162,13 +162,13 @@ void TableWidgetGrid::SetTextMatrix(int row, int col, std::string_view text) {
     } else if (col == 0) {
         if (QTableWidgetItem* it = verticalHeaderItem(row - 1)) {
             const QString fresh = ToQString(text);
-            if (!competent_ || it->text() != fresh) it->setText(fresh);
+            if (!tuned_ || it->text() != fresh) it->setText(fresh);
         } else {
             setVerticalHeaderItem(row - 1, new QTableWidgetItem(ToQString(text)));
         }
     } else if (QTableWidgetItem* it = item(row - 1, col - 1)) {
         const QString fresh = ToQString(text);
-        if (!competent_ || it->text() != fresh) it->setText(fresh);
+        if (!tuned_ || it->text() != fresh) it->setText(fresh);
     } else {
         auto* fresh = new QTableWidgetItem(ToQString(text));
         fresh->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -184,9 +184,9 @@ void TableWidgetGrid::SetTopRow(int row) {
     verticalScrollBar()->setValue(row - 1);
 }
 
-QtWayWindow::QtWayWindow(bool competent) {
-    setWindowTitle(competent ? QStringLiteral("The competent Qt way")
-                             : QStringLiteral("The first draft of the Qt way"));
+QtWayWindow::QtWayWindow(bool tuned) {
+    setWindowTitle(tuned ? QStringLiteral("Item widgets and sprites")
+                         : QStringLiteral("The first draft of the Qt way"));
     setFont(FormFont());
     resize(Px(14790), Px(11625));
     texture_ = new QLineEdit(this);
@@ -195,11 +195,11 @@ QtWayWindow::QtWayWindow(bool competent) {
     numpoints_->setGeometry(TwipRect(1920, 2760, 735, 375));
     numelements_ = new QLineEdit(this);
     numelements_->setGeometry(TwipRect(1920, 7200, 735, 375));
-    points = new TableWidgetGrid(2, 5, competent, this);
+    points = new TableWidgetGrid(2, 5, tuned, this);
     points->setGeometry(TwipRect(120, 3240, 5055, 3255));
-    elements = new TableWidgetGrid(2, 4, competent, this);
+    elements = new TableWidgetGrid(2, 4, tuned, this);
     elements->setGeometry(TwipRect(120, 7680, 5055, 3495));
-    surface = competent ? new SpriteSurface(this) : new PainterSurface(this);
+    surface = tuned ? new SpriteSurface(this) : new PainterSurface(this);
     surface->setGeometry(TwipRect(5280, 2040, 9375, 9375));
 
     points->SetColWidth(0, 450);

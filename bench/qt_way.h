@@ -1,7 +1,10 @@
-// The straightforward Qt way of showing the plan view, kept as the yardstick the editor's own
-// controls are measured against: every marker and line through QPainter on the picture, and
-// the lists as QTableWidgets whose every item's text is set on each refill. DrawAirfield runs
-// over these controls unchanged, so both ways receive exactly the same primitives and texts.
+// The item-widget Qt ways of showing the plan view: the lists as QTableWidgets written cell by
+// cell, the whole picture cleared and repainted at every redraw. The first draft (labelled as
+// such in the table) puts every marker and line through QPainter and sets every item's text on
+// each refill; the tuned one puts markers as sprites, each section's sides in one drawLines,
+// and sets an item's text only when it differs. DrawAirfield runs over these controls
+// unchanged, so every way receives exactly the same primitives and texts. The strongest
+// baselines, with model/view lists and damage boxes, are in bench/best_qt.h.
 #pragma once
 
 #include <QImage>
@@ -73,8 +76,8 @@ class SpriteSurface : public PainterSurface {
 
 class TableWidgetGrid : public QTableWidget, public GridControl {
   public:
-    // A competent grid sets an item's text only when it differs.
-    TableWidgetGrid(int rows, int cols, bool competent, QWidget* parent = nullptr);
+    // A tuned grid (item widgets with sprites) sets an item's text only when it differs.
+    TableWidgetGrid(int rows, int cols, bool tuned, QWidget* parent = nullptr);
 
     int Rows() const override { return rowCount() + 1; }
     void SetRows(int rows) override {
@@ -98,16 +101,16 @@ class TableWidgetGrid : public QTableWidget, public GridControl {
     void SetEnabled(bool enabled) override { setEnabled(enabled); }
 
   private:
-    bool competent_;
+    bool tuned_;
     int row_ = 1, rowsel_ = 1, colsel_ = 1;
     uint64_t revision_ = 0;
 };
 
-// A window with the plan view's controls done the Qt way, the first draft or the competent one,
-// at the sizes and places of the main window's.
+// A window with the plan view's controls done the item-widget way, the first draft or the tuned
+// one, at the sizes and places of the main window's.
 class QtWayWindow : public QWidget, public PlanViewControls {
   public:
-    explicit QtWayWindow(bool competent);
+    explicit QtWayWindow(bool tuned);
 
     PictureSurface* surface;
     TableWidgetGrid* points;
