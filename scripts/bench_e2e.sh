@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # End-to-end figures on a virtual X screen (Xvfb), each the median of interleaved runs, timed
 # from the X side: the probe drives the display with XTEST and watches its damage.
-#   - start to first paint: the editor against the minimal Qt widget program, built alike (and,
-#     for comparison, the same program showing one word, which loads the fonts);
+#   - start to first paint: the editor against the table program (a main window with a table
+#     view and a label), built alike (and, for comparison, the minimal Qt widget program, alone
+#     and showing one word, which loads the fonts);
 #   - drag step: from the X motion event to the last damage of a drag of a full section's
 #     vertex, against the minimal program repainting a 20 x 20 box under the pointer;
 #   - first load of the full airfield through the real window: from Enter in the open dialog
@@ -20,10 +21,11 @@ RUNS="${E2E_RUNS:-9}"
 if [ ! -x "$BENCH_BUILD/bench/ostrane_x_probe" ] || [ ! -x "$BENCH_BUILD/app/ostrane" ]; then
     cmake -S "$ROOT" -B "$BENCH_BUILD" -DCMAKE_BUILD_TYPE=Release -DOSTRANE_BENCH=ON >/dev/null
     cmake --build "$BENCH_BUILD" -j "$JOBS" --target ostrane ostrane_bench ostrane_x_probe \
-        ostrane_minimal_widget >/dev/null
+        ostrane_minimal_widget ostrane_table_program >/dev/null
 fi
 EDITOR="$BENCH_BUILD/app/ostrane"
 MINIMAL="$BENCH_BUILD/bench/ostrane_minimal_widget"
+TABLE="$BENCH_BUILD/bench/ostrane_table_program"
 PROBE="$BENCH_BUILD/bench/ostrane_x_probe"
 
 WORK="$(mktemp -d "${TMPDIR:-/tmp}/ostrane-e2e.XXXXXX")"
@@ -69,6 +71,7 @@ type_full_name() {
 echo "End-to-end on Xvfb: $RUNS interleaved runs of each figure"
 for i in $(seq "$RUNS"); do
     echo "start editor $("$PROBE" start -- "$EDITOR")" >>"$WORK/times"
+    echo "start table $("$PROBE" start -- "$TABLE")" >>"$WORK/times"
     echo "start minimal $("$PROBE" start -- "$MINIMAL")" >>"$WORK/times"
     echo "start labelled $("$PROBE" start -- "$MINIMAL" --label)" >>"$WORK/times"
 done
@@ -125,16 +128,18 @@ for line in open(sys.argv[1]):
 m = {k: statistics.median(v) for k, v in t.items()}
 def ms(us): return f"{us / 1000:.2f} ms"
 rows = [
-    ("start to first paint", m[("start", "editor")], m[("start", "minimal")], 1.15),
-    ("drag step, motion to last damage", m[("drag", "editor")], m[("drag", "minimal")], 1.2),
+    ("start to first paint (table prog.)", m[("start", "editor")], m[("start", "table")], 1.05),
+    ("drag step, motion to last damage", m[("drag", "editor")], m[("drag", "minimal")], 1.1),
 ]
-print(f"{'figure':34} {'editor':>9} {'minimal':>9} {'ratio':>6}  goal")
+print(f"{'figure':34} {'editor':>9} {'yardst.':>9} {'ratio':>6}  goal")
 ok = True
 for name, e, b, goal in rows:
     met = e / b <= goal
     ok = ok and met
     print(f"{name:34} {ms(e):>9} {ms(b):>9} {e / b:5.2f}x  <= {goal}x {'met' if met else 'MISSED'}")
-print(f"{'  minimal showing one word':34} {'':>9} {ms(m[('start', 'labelled')]):>9} "
+print(f"{'  start: minimal program':34} {'':>9} {ms(m[('start', 'minimal')]):>9} "
+      f"{m[('start', 'editor')] / m[('start', 'minimal')]:5.2f}x  (for comparison)")
+print(f"{'  start: minimal showing one word':34} {'':>9} {ms(m[('start', 'labelled')]):>9} "
       f"{m[('start', 'editor')] / m[('start', 'labelled')]:5.2f}x  (for comparison)")
 print(f"{'first load, Enter to last damage':34} {ms(m[('load', 'editor')]):>9} {'-':>9} {'-':>6}  "
       "(the 5 ms goal is judged offscreen, above)")
