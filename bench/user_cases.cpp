@@ -33,8 +33,14 @@ using Clock = std::chrono::steady_clock;
 constexpr int kDragPoint = UpperPoint(8, 4);
 constexpr QPointF kMoveA(1.25, 0.5);
 constexpr QPointF kMoveB(-0.75, -1.25);
-// A mouse reports a move about once a display frame.
-constexpr auto kMousePace = std::chrono::microseconds(16667);
+// A mouse reports a move about once a display frame. For the lab notes, OSTRANE_BENCH_PACE_US
+// sets another pace, and OSTRANE_BENCH_PACE_SPIN=1 spins through the wait instead of idling, so
+// that the processor stays busy and nothing else runs on it.
+const std::chrono::microseconds kMousePace(
+    qEnvironmentVariableIsSet("OSTRANE_BENCH_PACE_US")
+        ? qEnvironmentVariableIntValue("OSTRANE_BENCH_PACE_US")
+        : 16667);
+const bool kSpinPace = qEnvironmentVariableIntValue("OSTRANE_BENCH_PACE_SPIN") == 1;
 
 // The picture a widget shows, in device pixels.
 QImage Shown(QWidget* w) {
@@ -72,6 +78,12 @@ void RestoreAt(int16_t zoom) {
 // Waits out the rest of a mouse's frame since `from` in the event loop, idle as it is between
 // moves, its timers firing when due (outside the measured step).
 void WaitForNextMove(Clock::time_point from) {
+    if (kSpinPace) {
+        while (Clock::now() < from + kMousePace) {
+        }
+        ProcessPending();
+        return;
+    }
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(from + kMousePace - Clock::now());
     QEventLoop idle;
