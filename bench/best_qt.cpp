@@ -377,16 +377,20 @@ void DirectPixelSurface::DrawSection(const SectionStrokes& s) {
                 std::swap(x0, x1);
                 std::swap(y0, y1);
             }
-            const uint64_t key = (uint64_t(uint16_t(x0)) << 48) | (uint64_t(uint16_t(y0)) << 32) |
-                                 (uint64_t(uint16_t(x1)) << 16) | uint64_t(uint16_t(y1));
-            size_t slot = (key * 0x9E3779B97F4A7C15ull) >> 52;
-            while (seen_mark_[slot] == mark_) {
-                if (seen_[slot] == key) return;
-                slot = (slot + 1) & 4095;
+            // A side with an end beyond 16 bits each way has no key and is drawn as it comes.
+            const auto keyed = [](int v) { return v >= -32768 && v <= 32767; };
+            if (keyed(x0) && keyed(y0) && keyed(x1) && keyed(y1)) {
+                const uint64_t key = (uint64_t(uint16_t(x0)) << 48) |
+                                     (uint64_t(uint16_t(y0)) << 32) |
+                                     (uint64_t(uint16_t(x1)) << 16) | uint64_t(uint16_t(y1));
+                size_t slot = (key * 0x9E3779B97F4A7C15ull) >> 52;
+                while (seen_mark_[slot] == mark_) {
+                    if (seen_[slot] == key) return;
+                    slot = (slot + 1) & 4095;
+                }
+                seen_[slot] = key;
+                seen_mark_[slot] = mark_;
             }
-            seen_[slot] = key;
-            seen_mark_[slot] = mark_;
-            // Ends far out of the 16-bit key range are drawn without the check.
             Walk(x0, y0, x1, y1, pen, word);
         };
         for (const ElementRec& t : s.triangles) {
