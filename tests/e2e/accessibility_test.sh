@@ -14,10 +14,8 @@ XVFB_PID=""
 
 # shellcheck source=../../scripts/x_screen.sh
 source "$HERE/../../scripts/x_screen.sh"
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+# shellcheck source=e2e_common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 cleanup() {
     local status=$?
     trap - EXIT INT TERM HUP

@@ -25,6 +25,8 @@ WM_PID=""
 EDITOR_PID=""
 WATCHDOG_PID=""
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/x_screen.sh"
+# shellcheck source=e2e_common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 
 stop() {
     local pid="$1"
@@ -59,28 +61,11 @@ cleanup() {
 trap cleanup EXIT
 trap 'echo "interrupted"; exit 1' INT TERM HUP
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-step() { echo "-- $*"; }
-
 for tool in Xvfb xdotool import openbox xprop xwininfo; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/test.sh installs it)"
 done
 
-# Past the deadline the watchdog ends the script, whose exit trap ends everything else; ended
-# first, the watchdog takes its timer with it.
-(
-    trap 'kill "$timer" 2>/dev/null; exit 0' TERM
-    sleep "$DEADLINE_SECONDS" &
-    timer=$!
-    wait "$timer"
-    echo "FAIL: the test ran past ${DEADLINE_SECONDS} s" >&2
-    kill -TERM $$
-) &
-WATCHDOG_PID=$!
+start_watchdog
 
 shot() { timeout 10 import -window root "$WORK/$1.ppm"; }
 shot_shows() {

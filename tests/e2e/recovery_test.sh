@@ -21,6 +21,8 @@ declare -a EDITORS=()
 
 # shellcheck source=../../scripts/x_screen.sh
 source "$HERE/../../scripts/x_screen.sh"
+# shellcheck source=e2e_common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 
 stop() {
     local pid="$1"
@@ -51,33 +53,18 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'echo "interrupted"; exit 1' INT TERM HUP
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-step() { echo "-- $*"; }
 
 for tool in Xvfb xdotool openbox python3; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/test.sh installs it)"
 done
-(
-    trap 'kill "$timer" 2>/dev/null; exit 0' TERM
-    sleep "$DEADLINE_SECONDS" &
-    timer=$!
-    wait "$timer"
-    echo "FAIL: the test ran past ${DEADLINE_SECONDS} s" >&2
-    kill -TERM $$
-) &
-WATCHDOG_PID=$!
+start_watchdog
 
 step "starting a virtual screen with a window manager"
 start_virtual_screen 1280x1024
 export XDG_DATA_HOME="$WORK/home/data" XDG_CONFIG_HOME="$WORK/home/config"
 export XDG_CACHE_HOME="$WORK/home/cache" XDG_STATE_HOME="$WORK/home/state"
 RECOVERY="$XDG_DATA_HOME/Ostrane/recovery"
-openbox >"$WORK/openbox.log" 2>&1 &
-WM_PID=$!
-sleep 0.5
+start_window_manager || fail "openbox did not start"
 
 # Airfields of one to three sections with empty texture names and no records: 4 bytes of
 # count, then 264 bytes a section. The edited one has "q" as the first section's name.
