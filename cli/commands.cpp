@@ -169,6 +169,8 @@ struct Loaded {
     FileError failure;  // the file could not be opened or read
     FileError refusal;  // the reader refused its bytes
     bool valid() const { return !failure && !refusal; }
+    // Why a file that is not valid was not taken.
+    const std::string& why() const { return failure ? *failure : *refusal; }
 };
 
 void Load(const std::string& arg, std::istream& in, bool count, Loaded& loaded) {
@@ -267,7 +269,7 @@ int Info(const Options& options, Streams& io) {
             if (loaded.failure) io.err << name << ": " << *loaded.failure << "\n";
             io.out << ReportJson(ReportOf(name, loaded));
         } else if (!loaded.valid()) {
-            Refused(io.err, name, loaded.failure ? *loaded.failure : *loaded.refusal);
+            Refused(io.err, name, loaded.why());
         } else {
             io.out << name << ": " << Totals(*loaded.airfield) << "\n"
                    << SectionsInfo(*loaded.airfield);
@@ -276,14 +278,18 @@ int Info(const Options& options, Streams& io) {
     return status;
 }
 
+// Loads the one file a command reads; false, with the refusal told, when it is not valid.
+bool LoadOne(const std::string& arg, Streams& io, bool count, Loaded& loaded) {
+    Load(arg, io.in, count, loaded);
+    if (loaded.valid()) return true;
+    Refused(io.err, DisplayName(arg), loaded.why());
+    return false;
+}
+
 int ToJson(const Options& options, Streams& io) {
     const std::string& arg = options.file;
     Loaded loaded;
-    Load(arg, io.in, true, loaded);
-    if (!loaded.valid()) {
-        return Refused(io.err, DisplayName(arg),
-                       loaded.failure ? *loaded.failure : *loaded.refusal);
-    }
+    if (!LoadOne(arg, io, true, loaded)) return kExitRefused;
     for (const std::string& w : LeftoverWarnings(FindLeftoverBytes(loaded.raw, loaded.layout)))
         io.err << DisplayName(arg) << ": warning: " << w << ", which the JSON does not carry\n";
     return WriteResult(options.output, AirfieldToJson(*loaded.airfield), io) ? kExitOk
@@ -316,11 +322,7 @@ int FromJson(const Options& options, Streams& io) {
 int ToObj(const Options& options, Streams& io) {
     const std::string& arg = options.file;
     Loaded loaded;
-    Load(arg, io.in, false, loaded);
-    if (!loaded.valid()) {
-        return Refused(io.err, DisplayName(arg),
-                       loaded.failure ? *loaded.failure : *loaded.refusal);
-    }
+    if (!LoadOne(arg, io, false, loaded)) return kExitRefused;
     // A named OBJ file gets its material library beside it, written first, so that the OBJ
     // never names a library that is not there.
     const std::string& output = options.output;
@@ -337,11 +339,7 @@ int ToObj(const Options& options, Streams& io) {
 int ToGltf(const Options& options, Streams& io) {
     const std::string& arg = options.file;
     Loaded loaded;
-    Load(arg, io.in, false, loaded);
-    if (!loaded.valid()) {
-        return Refused(io.err, DisplayName(arg),
-                       loaded.failure ? *loaded.failure : *loaded.refusal);
-    }
+    if (!LoadOne(arg, io, false, loaded)) return kExitRefused;
     const GltfForm form = options.output == "-" ? GltfForm::Text : *GltfFormFor(options.output);
     const GltfFile gltf = AirfieldToGltf(*loaded.airfield, form, {options.textureext});
     for (const std::string& w : gltf.warnings)
@@ -359,8 +357,7 @@ int Diff(const Options& options, Streams& io) {
     for (int f = 0; f < 2; ++f) {
         Load(*names[f], io.in, false, loaded[f]);
         if (!loaded[f].valid()) {
-            Refused(io.err, DisplayName(*names[f]),
-                    loaded[f].failure ? *loaded[f].failure : *loaded[f].refusal);
+            Refused(io.err, DisplayName(*names[f]), loaded[f].why());
             return kExitDiffTrouble;
         }
     }
