@@ -68,6 +68,12 @@ const CommandRow kCommands[] = {
      "List every key of the editor", "F1"},
     {Command::About, "act_about", "&About Ostrane", "The version, the licence and the libraries",
      ""},
+    {Command::ZoomToFit, "act_zoom_fit", "Zoom to &Fit",
+     "Zoom to show the whole section, or every section with Show All?", "F",
+     QKeySequence::UnknownKey, Keys::Typed},
+    {Command::ZoomToSelection, "act_zoom_selection", "Zoom to &Selection",
+     "Zoom to show the selected point or triangle", "Shift+F", QKeySequence::UnknownKey,
+     Keys::Typed},
 };
 
 // What a menu holds: a command, a line between groups, or the recent files' submenu.
@@ -95,7 +101,8 @@ const std::vector<MenuRow>& Menus() {
          {Item(Command::ZoomIn), Item(Command::ZoomOut), kLine, Item(Command::ShowAll),
           Item(Command::ShowPoints), kLine, Item(Command::PreviousSection),
           Item(Command::NextSection), kLine, Item(Command::PanUp), Item(Command::PanLeft),
-          Item(Command::PanRight), Item(Command::PanDown), Item(Command::Centre)}},
+          Item(Command::PanRight), Item(Command::PanDown), Item(Command::Centre), kLine,
+          Item(Command::ZoomToFit), Item(Command::ZoomToSelection)}},
         {"mnu_help", "&Help", {Item(Command::KeyboardShortcuts), Item(Command::About)}},
     };
     return menus;

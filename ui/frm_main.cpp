@@ -272,6 +272,8 @@ void frm_main::ConnectHandlers() {
         {Command::Centre, &frm_main::cmd_c_Click},
         {Command::KeyboardShortcuts, &frm_main::act_shortcuts_Click},
         {Command::About, &frm_main::act_about_Click},
+        {Command::ZoomToFit, &frm_main::act_zoom_fit_Click},
+        {Command::ZoomToSelection, &frm_main::act_zoom_selection_Click},
     };
     for (const auto& [command, handler] : handlers)
         connect(c[command], &QAction::triggered, this, handler);
@@ -372,6 +374,7 @@ void frm_main::ShowLoadedAirfield() {
     ++airfield_version_;
     EndDrag();
     history_.Clear();
+    element_chosen_ = false;
     txt_sections->setText(Text(FormatInt(airfield.numsections).view()));
     state.currsec = 0;
     state.zoom = kLoadZoom;

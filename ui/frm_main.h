@@ -12,6 +12,7 @@
 #include "model/airfield.h"
 #include "model/history.h"
 #include "model/recovery_copy.h"
+#include "model/selection.h"
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
 #include "ui/commands.h"
@@ -200,6 +201,13 @@ class frm_main : public QMainWindow, private PlanViewControls {
     void flx_points_Click();
     void flx_elements_Click();
     void EnableEditing();
+    // Zoom to fit the current view's points, or the selection's.
+    void act_zoom_fit_Click();
+    void act_zoom_selection_Click();
+    void FitView(const std::optional<WorldBox>& box);
+    // The points the selection commands act on: the current element's triangle when the
+    // elements list was chosen last, otherwise the current point.
+    PointSelection SelectedPoints();
 
     // Editing.
     void pic_airfield_MouseDown(float x, float y);
@@ -269,6 +277,7 @@ class frm_main : public QMainWindow, private PlanViewControls {
     bool typing_ = false;  // a run of typing in the texture field is the open step
     QAction* act_undo_ = nullptr;
     QAction* act_redo_ = nullptr;
+    bool element_chosen_ = false;         // the elements list was chosen after the points list
     std::optional<SurfacePoint> cursor_;  // over the plan view, in surface pixels
     WheelNotches wheel_;
     CursorReadout* readout_ = nullptr;
