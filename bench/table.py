@@ -19,6 +19,9 @@ ROWS = [
      [("competent", 10), ("within", "drag_step/readout_hidden", 1.05)]),
     ("drag_step/readout_hidden", "  readout hidden", None, None,
      ["bare/image_fill", "bare/format_cells"], "fill + texts", []),
+    ("drag_step/problems_open", "  Problems window open", None, None,
+     ["bare/image_fill", "bare/format_cells"], "fill + texts",
+     [("within", "drag_step/editor", 1.05)]),
     ("drag_step/recovery_armed", "  recovery copy due", None, None,
      ["bare/image_fill", "bare/format_cells"], "fill + texts", []),
     ("recovery/write_copy", "recovery copy (after a drag)", None, None, ["bare/memcpy"],
@@ -91,7 +94,8 @@ def main():
             n = goal[-1]
             if kind == "within":
                 ok = t <= n * m[goal[0]]
-                verdicts.append(f"<= {n}x readout hidden {'met' if ok else 'MISSED'}")
+                other = next(r[1].strip() for r in ROWS if r[0] == goal[0])
+                verdicts.append(f"<= {n}x {other} {'met' if ok else 'MISSED'}")
             elif kind == "competent":
                 ok = comp_t / t >= n
                 verdicts.append(f"competent >= {n}x {'met' if ok else 'MISSED'}")

@@ -74,6 +74,10 @@ const CommandRow kCommands[] = {
     {Command::ZoomToSelection, "act_zoom_selection", "Zoom to &Selection",
      "Zoom to show the selected point or triangle", "Shift+F", QKeySequence::UnknownKey,
      Keys::Typed},
+    {Command::NextProblem, "act_problems", "Pro&blems",
+     "List the mesh's problems and go to the next one", "F8"},
+    {Command::PreviousProblem, "act_problem_previous", "Previous Probl&em",
+     "Go to the previous problem of the mesh", "Shift+F8"},
 };
 
 // What a menu holds: a command, a line between groups, or the recent files' submenu.
@@ -102,7 +106,8 @@ const std::vector<MenuRow>& Menus() {
           Item(Command::ShowPoints), kLine, Item(Command::PreviousSection),
           Item(Command::NextSection), kLine, Item(Command::PanUp), Item(Command::PanLeft),
           Item(Command::PanRight), Item(Command::PanDown), Item(Command::Centre), kLine,
-          Item(Command::ZoomToFit), Item(Command::ZoomToSelection)}},
+          Item(Command::ZoomToFit), Item(Command::ZoomToSelection), kLine,
+          Item(Command::NextProblem), Item(Command::PreviousProblem)}},
         {"mnu_help", "&Help", {Item(Command::KeyboardShortcuts), Item(Command::About)}},
     };
     return menus;

@@ -44,6 +44,8 @@ enum class Command {
     About,
     ZoomToFit,
     ZoomToSelection,
+    NextProblem,
+    PreviousProblem,
     Count,  // not a command: how many there are; new commands go above it
 };
 inline constexpr int kCommandCount = static_cast<int>(Command::Count);

@@ -8,9 +8,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "model/airfield.h"
 #include "model/history.h"
+#include "model/mesh_problems.h"
 #include "model/recovery_copy.h"
 #include "model/selection.h"
 #include "platform/file_dialog.h"
@@ -30,6 +32,7 @@ class QMenu;
 class QPushButton;
 class QScrollArea;
 class QScrollBar;
+class QTimer;
 
 namespace ostrane {
 
@@ -38,6 +41,8 @@ class CaptionFrame;
 class CursorReadout;
 class DrawingSurface;
 class ListGrid;
+class ProblemList;
+class ProblemsWindow;
 class RecentFiles;
 class RecoveryKeeper;
 class frm_element;
@@ -134,6 +139,12 @@ class frm_main : public QMainWindow, private PlanViewControls {
     void OfferRecovery();
     RecoveryKeeper& recovery() { return *recovery_; }
 
+    // The mesh's findings as they stand now, and the window that lists them (made when first
+    // shown; nullptr before).
+    const std::vector<Problem>& Problems();
+    void ShowProblemsWindow();
+    ProblemsWindow* problemsWindow() const { return problems_window_; }
+
   protected:
     void showEvent(QShowEvent* event) override;
     // Closing while the airfield holds unsaved changes asks whether to save them first.
@@ -209,6 +220,13 @@ class frm_main : public QMainWindow, private PlanViewControls {
     // elements list was chosen last, otherwise the current point.
     PointSelection SelectedPoints();
 
+    // The mesh's problems: checked again after changes, listed, gone to one by one.
+    void ScheduleProblemCheck();
+    void CheckProblems();
+    void act_problem_next_Click();
+    void act_problem_previous_Click();
+    void GoToProblem(int index);
+
     // Editing.
     void pic_airfield_MouseDown(float x, float y);
     void pic_airfield_MouseMove(float x, float y);
@@ -277,6 +295,11 @@ class frm_main : public QMainWindow, private PlanViewControls {
     bool typing_ = false;  // a run of typing in the texture field is the open step
     QAction* act_undo_ = nullptr;
     QAction* act_redo_ = nullptr;
+    std::unique_ptr<ProblemList> problems_;
+    ProblemsWindow* problems_window_ = nullptr;
+    QTimer* problems_timer_ = nullptr;
+    int problem_at_ = -1;  // the finding last gone to
+    double grade_limit_ = kDefaultGradeLimit;
     bool element_chosen_ = false;         // the elements list was chosen after the points list
     std::optional<SurfacePoint> cursor_;  // over the plan view, in surface pixels
     WheelNotches wheel_;

@@ -71,6 +71,7 @@ void frm_main::EndDrag() {
     const bool dragging = state.dragpt != -1;
     SetDrag(state, DragPoints{});
     if (dragging) EndEdit();  // a step only if something moved
+    if (dragging) ScheduleProblemCheck();
 }
 
 // ---- Adding and deleting

@@ -227,7 +227,10 @@ TEST_F(MenusTest, TheMenusHoldTheCommandsWithTheirKeys) {
           {"&Centre", "Ctrl+Home"},
           {"-", ""},
           {"Zoom to &Fit", "F"},
-          {"Zoom to &Selection", "Shift+F"}}},
+          {"Zoom to &Selection", "Shift+F"},
+          {"-", ""},
+          {"Pro&blems", "F8"},
+          {"Previous Probl&em", "Shift+F8"}}},
         {"mnu_help", "&Help", {{"&Keyboard Shortcuts", "F1"}, {"&About Ostrane", ""}}},
     };
     QStringList titles;
