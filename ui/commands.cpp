@@ -78,6 +78,9 @@ const CommandRow kCommands[] = {
      "List the mesh's problems and go to the next one", "F8"},
     {Command::PreviousProblem, "act_problem_previous", "Previous Probl&em",
      "Go to the previous problem of the mesh", "Shift+F8"},
+    {Command::ShowProblems, "act_show_problems", "Sho&w Problems",
+     "Outline the triangles that have a problem in orange", "", QKeySequence::UnknownKey,
+     Keys::Window, true},
 };
 
 // What a menu holds: a command, a line between groups, or the recent files' submenu.
@@ -107,7 +110,8 @@ const std::vector<MenuRow>& Menus() {
           Item(Command::NextSection), kLine, Item(Command::PanUp), Item(Command::PanLeft),
           Item(Command::PanRight), Item(Command::PanDown), Item(Command::Centre), kLine,
           Item(Command::ZoomToFit), Item(Command::ZoomToSelection), kLine,
-          Item(Command::NextProblem), Item(Command::PreviousProblem)}},
+          Item(Command::ShowProblems), Item(Command::NextProblem),
+          Item(Command::PreviousProblem)}},
         {"mnu_help", "&Help", {Item(Command::KeyboardShortcuts), Item(Command::About)}},
     };
     return menus;

@@ -287,6 +287,7 @@ void frm_main::ConnectHandlers() {
     // the box or from the menu.
     connect(c[Command::ShowAll], &QAction::toggled, this, &frm_main::chk_allsec_Click);
     connect(c[Command::ShowPoints], &QAction::toggled, this, &frm_main::chk_points_Click);
+    connect(c[Command::ShowProblems], &QAction::toggled, this, &frm_main::act_show_problems_Click);
     connect(hscr_currsec, &QScrollBar::valueChanged, this, &frm_main::hscr_currsec_Change);
     connect(hscr_currsec, &QScrollBar::valueChanged, this, &frm_main::ShowSectionCommands);
     connect(hscr_currsec, &QScrollBar::rangeChanged, this, &frm_main::ShowSectionCommands);
@@ -340,9 +341,9 @@ bool frm_main::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frm_main::DrawAirfield(int secnum) {
+    if (problems_stale_ && state.dragpt == -1) CheckProblems(false);
     ostrane::DrawAirfield(airfield, state, secnum, *this, &lists_memo_);
     ShowModified();  // undo, redo and a load end with a redraw
-    ScheduleProblemCheck();
 }
 
 // ---- Load and save
@@ -380,6 +381,7 @@ void frm_main::ShowLoadedAirfield() {
     ++airfield_version_;
     EndDrag();
     history_.Clear();
+    ScheduleProblemCheck();
     element_chosen_ = false;
     txt_sections->setText(Text(FormatInt(airfield.numsections).view()));
     state.currsec = 0;

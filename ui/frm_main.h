@@ -222,7 +222,8 @@ class frm_main : public QMainWindow, private PlanViewControls {
 
     // The mesh's problems: checked again after changes, listed, gone to one by one.
     void ScheduleProblemCheck();
-    void CheckProblems();
+    void CheckProblems(bool redraw);
+    void act_show_problems_Click();
     void act_problem_next_Click();
     void act_problem_previous_Click();
     void GoToProblem(int index);
@@ -273,6 +274,8 @@ class frm_main : public QMainWindow, private PlanViewControls {
     void SetPointsText(std::string_view text) override;
     void SetElementsText(std::string_view text) override;
     bool ShowPoints() override;
+    const std::bitset<kMaxElements>* ProblemElements(int section) override;
+    int ChosenElement() override;
 
     MainCommands* commands_ = nullptr;
     QDialog* shortcuts_window_ = nullptr;
@@ -299,6 +302,7 @@ class frm_main : public QMainWindow, private PlanViewControls {
     ProblemsWindow* problems_window_ = nullptr;
     QTimer* problems_timer_ = nullptr;
     int problem_at_ = -1;  // the finding last gone to
+    bool problems_stale_ = true;
     double grade_limit_ = kDefaultGradeLimit;
     bool element_chosen_ = false;         // the elements list was chosen after the points list
     std::optional<SurfacePoint> cursor_;  // over the plan view, in surface pixels
@@ -309,5 +313,9 @@ class frm_main : public QMainWindow, private PlanViewControls {
     // Last, so that it goes first: its end may still take a copy of the airfield.
     std::unique_ptr<RecoveryKeeper> recovery_;
 };
+
+// The window as the editor opens it for a user: "Show Problems" on. A window made without it,
+// as tests make it, starts with every view option off and draws as the plain editor does.
+void StartAsTheUserDoes(frm_main& window);
 
 }  // namespace ostrane

@@ -27,22 +27,25 @@ void ShowRecord(GridControl& grid, int record) {
 
 }  // namespace
 
-// Every redraw may follow a change of the airfield; the check runs once the events at hand are
-// handled, and not while a drag is under way, whose moves must stay quick: the drag's end
-// checks.
+// After a step of the history ends, a load, undo or redo, the findings are due: the next redraw
+// checks them first, except during a drag, whose moves must stay quick. A drag's end draws
+// nothing, so it checks once the events at hand are handled.
 void frm_main::ScheduleProblemCheck() {
+    problems_stale_ = true;
     if (state.dragpt != -1) return;
     if (!problems_timer_) {
         problems_timer_ = new QTimer(this);
         problems_timer_->setSingleShot(true);
         problems_timer_->setInterval(0);
-        connect(problems_timer_, &QTimer::timeout, this, &frm_main::CheckProblems);
+        connect(problems_timer_, &QTimer::timeout, this, [this] {
+            if (problems_stale_ && state.dragpt == -1) CheckProblems(true);
+        });
     }
     problems_timer_->start();
 }
 
-void frm_main::CheckProblems() {
-    if (problems_timer_) problems_timer_->stop();
+void frm_main::CheckProblems(bool redraw) {
+    problems_stale_ = false;
     if (!problems_->Update(airfield, grade_limit_)) return;
     const int n = static_cast<int>(problems_->Problems().size());
     if (problem_at_ >= n) problem_at_ = n - 1;
@@ -50,10 +53,28 @@ void frm_main::CheckProblems() {
         problems_window_->ShowProblems(problems_->Problems());
         problems_window_->SetCurrent(problem_at_);
     }
+    if (redraw && commands()[Command::ShowProblems]->isChecked()) RedrawCurrentView();
+}
+
+void frm_main::act_show_problems_Click() {
+    RedrawCurrentView();
+}
+
+const std::bitset<kMaxElements>* frm_main::ProblemElements(int section) {
+    if (!commands()[Command::ShowProblems]->isChecked()) return nullptr;
+    return &problems_->ElementsWithProblems(section);
+}
+
+int frm_main::ChosenElement() {
+    return element_chosen_ ? flx_elements->Row() - 1 : -1;
+}
+
+void StartAsTheUserDoes(frm_main& window) {
+    window.commands()[Command::ShowProblems]->setChecked(true);
 }
 
 const std::vector<Problem>& frm_main::Problems() {
-    CheckProblems();
+    CheckProblems(true);
     return problems_->Problems();
 }
 
@@ -66,9 +87,9 @@ void frm_main::ShowProblemsWindow() {
         connect(problems_window_, &ProblemsWindow::Chosen, this, &frm_main::GoToProblem);
         connect(problems_window_, &ProblemsWindow::GradeLimitChanged, this, [this](double limit) {
             grade_limit_ = limit;
-            CheckProblems();
+            CheckProblems(true);
         });
-        CheckProblems();
+        CheckProblems(true);
         problems_window_->ShowProblems(problems_->Problems());
         problems_window_->SetCurrent(problem_at_);
     }

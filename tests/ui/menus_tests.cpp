@@ -229,6 +229,7 @@ TEST_F(MenusTest, TheMenusHoldTheCommandsWithTheirKeys) {
           {"Zoom to &Fit", "F"},
           {"Zoom to &Selection", "Shift+F"},
           {"-", ""},
+          {"Sho&w Problems", ""},
           {"Pro&blems", "F8"},
           {"Previous Probl&em", "Shift+F8"}}},
         {"mnu_help", "&Help", {{"&Keyboard Shortcuts", "F1"}, {"&About Ostrane", ""}}},

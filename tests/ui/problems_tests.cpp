@@ -184,5 +184,74 @@ TEST_F(ProblemsTest, TheGradeLimitIsEditableInTheWindow) {
     EXPECT_EQ(grades(), 2);
 }
 
+// Two vertex triangles side by side, the right one listed twice: elements 2 and 4 have the same
+// corners. At zoom 3000 with the origin at pixel 312 the lower sides run along row 312, the left
+// one from x 312 to 322 (100 / 3000 * 312.5 = 10.4), the right one from 343 (31.25) to 354
+// (41.67).
+std::unique_ptr<Airfield> TwinTriangles() {
+    auto f = CleanField(1);
+    SectionRec& sec = f->sections[0];
+    const PointRec right[] = {{300, 0}, {400, 0}, {300, 100}};
+    sec.numpoints = 12;
+    for (int i = 0; i < 3; ++i)
+        sec.points[6 + i] = sec.points[9 + i] = right[i];
+    sec.numelements = 5;
+    sec.elements[2] = {6, 7, 8};
+    sec.elements[3] = {9, 11, 10};
+    sec.elements[4] = {6, 7, 8};
+    return f;
+}
+
+TEST_F(ProblemsTest, ShowProblemsOutlinesTheTrianglesWithAProblemInOrange) {
+    // A window made bare starts with it off; the editor a user starts has it on.
+    EXPECT_FALSE(window->commands()[Command::ShowProblems]->isChecked());
+    StartAsTheUserDoes(*window);
+    EXPECT_TRUE(window->commands()[Command::ShowProblems]->isChecked());
+    Load(*TwinTriangles());
+    DrawingSurface* view = window->pic_airfield;
+    EXPECT_EQ(view->Pixel(317, 312), kBlack);
+    EXPECT_EQ(view->Pixel(348, 312), kOrange);
+    EXPECT_EQ(kOrange, 0x00A5FFu);  // red 255, green 165, blue 0
+    // Off, the picture is the plain one.
+    window->commands()[Command::ShowProblems]->trigger();
+    EXPECT_EQ(view->Pixel(348, 312), kBlack);
+    window->commands()[Command::ShowProblems]->trigger();
+    EXPECT_EQ(view->Pixel(348, 312), kOrange);
+    // Mended by deleting the copy (element 4, the last row), it is black again at once.
+    msgbox->answers.push_back(true);
+    QTest::mouseClick(window->flx_elements->viewport(), Qt::LeftButton, {},
+                      CellCentre(window->flx_elements, 5, 1));
+    QTest::mouseClick(window->cmd_elem_delete, Qt::LeftButton);
+    ASSERT_EQ(model().sections[0].numelements, 4);
+    // (The elements list's current row is now element 3, on the same sides: blue.)
+    EXPECT_EQ(view->Pixel(348, 312), kBlue);
+    QTest::mouseClick(window->flx_points->viewport(), Qt::LeftButton, {},
+                      CellCentre(window->flx_points, 1, 1));
+    EXPECT_EQ(view->Pixel(348, 312), kBlack);
+    // Undone, orange again.
+    Trigger(Command::Undo);
+    EXPECT_EQ(view->Pixel(348, 312), kOrange);
+}
+
+TEST_F(ProblemsTest, AClickOnAnElementsRowDrawsItsSidesInBlue) {
+    StartAsTheUserDoes(*window);
+    Load(*TwinTriangles());
+    DrawingSurface* view = window->pic_airfield;
+    QTest::mouseClick(window->flx_elements->viewport(), Qt::LeftButton, {},
+                      CellCentre(window->flx_elements, 1, 1));
+    EXPECT_EQ(view->Pixel(317, 312), kBlue);
+    EXPECT_EQ(view->Pixel(348, 312), kOrange);
+    // The chosen triangle is blue over the orange of its problem.
+    QTest::mouseClick(window->flx_elements->viewport(), Qt::LeftButton, {},
+                      CellCentre(window->flx_elements, 3, 1));
+    EXPECT_EQ(view->Pixel(317, 312), kBlack);
+    EXPECT_EQ(view->Pixel(348, 312), kBlue);
+    // A click on a point's row marks the point instead.
+    QTest::mouseClick(window->flx_points->viewport(), Qt::LeftButton, {},
+                      CellCentre(window->flx_points, 2, 1));
+    EXPECT_EQ(view->Pixel(348, 312), kOrange);
+    EXPECT_EQ(view->Pixel(317, 312), kBlack);
+}
+
 }  // namespace
 }  // namespace ostrane
