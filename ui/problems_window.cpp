@@ -110,17 +110,31 @@ bool ProblemsWindow::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-// The first time it opens, the window stands beside the main window, on its right where the
-// screen has room, else on its left.
+// The first time it opens, the window stands beside the main window: on its right where the
+// screen has room, else on its left; where neither side has room for the whole window, on the
+// roomier side, narrowed to fit (down to a width that still reads), or else at the screen's
+// right edge.
 void ProblemsWindow::showEvent(QShowEvent* event) {
     if (!placed_ && parentWidget()) {
         placed_ = true;
+        constexpr int kGap = 8, kNarrowest = 320;
         const QRect main = parentWidget()->frameGeometry();
-        QPoint at(main.right() + 8, main.top());
+        QPoint at(main.right() + kGap, main.top());
         if (const QScreen* screen = parentWidget()->screen()) {
             const QRect area = screen->availableGeometry();
-            if (at.x() + width() > area.right())
-                at.setX(std::max(area.left(), main.left() - width() - 8));
+            const int right = area.right() - main.right() - kGap;
+            const int left = main.left() - area.left() - kGap;
+            if (right < width()) {
+                if (left >= width()) {
+                    at.setX(main.left() - kGap - width());
+                } else if (std::max(left, right) >= kNarrowest) {
+                    resize(std::max(left, right), height());
+                    at.setX(right >= left ? main.right() + kGap : area.left());
+                } else {
+                    at.setX(area.right() - width());
+                }
+            }
+            at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - height())));
         }
         move(at);
     }
