@@ -33,6 +33,7 @@ ProblemsWindow::ProblemsWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     tbl_problems_->setWordWrap(false);
     tbl_problems_->horizontalHeader()->setStretchLastSection(true);
     tbl_problems_->installEventFilter(this);
+    tbl_problems_->setAccessibleName(QStringLiteral("Problems"));
     connect(tbl_problems_, &QTableWidget::cellClicked, this,
             [this](int row, int) { emit Chosen(row); });
 
@@ -46,6 +47,7 @@ ProblemsWindow::ProblemsWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     txt_grade_->setToolTip(
         QStringLiteral("Neighbouring triangles whose grades differ by more than this are listed"));
     grade_label->setBuddy(txt_grade_);
+    txt_grade_->setAccessibleName(QStringLiteral("Grade limit"));
     connect(txt_grade_, &QDoubleSpinBox::valueChanged, this, &ProblemsWindow::GradeLimitChanged);
 
     auto* grade_row = new QHBoxLayout;

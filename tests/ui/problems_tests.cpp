@@ -178,6 +178,9 @@ TEST_F(ProblemsTest, TheGradeLimitIsEditableInTheWindow) {
     };
     EXPECT_EQ(grades(), 2) << All();
     EXPECT_EQ(window->problemsWindow()->gradeLimitBox()->value(), 2.0);
+    // Both controls that take the focus have names a screen reader reads out.
+    EXPECT_EQ(List()->accessibleName(), "Problems");
+    EXPECT_EQ(window->problemsWindow()->gradeLimitBox()->accessibleName(), "Grade limit");
     window->problemsWindow()->gradeLimitBox()->setValue(4.5);
     EXPECT_EQ(grades(), 0);
     window->problemsWindow()->gradeLimitBox()->setValue(4.0);
