@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ostrane::SetUpApplication(app);
     ostrane::frm_main window;
+    ostrane::StartAsTheUserDoes(window);
     window.show();
     // The file of the command line comes after the question about changes an earlier editor
     // left unsaved, and asks before it replaces a recovered airfield.

@@ -15,6 +15,7 @@
 #include "model/numbers.h"
 #include "platform/drawing_surface.h"
 #include "platform/list_grid.h"
+#include "ui/problems_window.h"
 #include "view/raster.h"
 #include "view/transform.h"
 
@@ -81,10 +82,13 @@ void ReportPaints(benchmark::State& state, const PaintCounter& surface, const Pa
     }
 }
 
-void BM_DragStep_Editor(benchmark::State& state) {
+// The drag step, with the Problems window open beside the window or not: the findings are
+// checked once the drag ends, so the step itself should cost the same either way.
+void DragStepCase(benchmark::State& state, bool problems_open) {
     BenchEnv& e = Env();
     e.Restore();
     frm_main& w = *e.window;
+    if (problems_open) w.ShowProblemsWindow();
     const PointRec grabbed = w.airfield.sections[w.state.currsec].points[kDragPoint];
     const SurfacePoint at = SurfaceOf(grabbed, w.state, *w.pic_airfield);
     const QPointF centre(at.x, at.y);
@@ -108,6 +112,16 @@ void BM_DragStep_Editor(benchmark::State& state) {
     }
     ReportPaints(state, surface, grid, true);
     if (grid.count < state.iterations()) state.SkipWithError("the grid did not repaint a move");
+    if (problems_open) w.problemsWindow()->hide();
+    Settle();
+}
+
+void BM_DragStep_Editor(benchmark::State& state) {
+    DragStepCase(state, false);
+}
+
+void BM_DragStep_ProblemsOpen(benchmark::State& state) {
+    DragStepCase(state, true);
 }
 
 // The same drag step done the Qt way: the handler's work on the model, then the same redraw
@@ -512,6 +526,7 @@ void BM_FormatCells_Bare(benchmark::State& state) {
     BENCHMARK(fn)->Name(name)->UseRealTime()->Unit(benchmark::kMicrosecond)
 
 OSTRANE_CASE(BM_DragStep_Editor, "drag_step/editor");
+OSTRANE_CASE(BM_DragStep_ProblemsOpen, "drag_step/problems_open");
 OSTRANE_CASE(BM_FirstLoad_Editor, "first_load/editor")->Iterations(9);
 OSTRANE_CASE(BM_DragStep_QtWay, "drag_step/qt_way");
 OSTRANE_CASE(BM_DragStep_ItemWidgets, "drag_step/item_widgets");

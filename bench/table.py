@@ -45,6 +45,9 @@ OTHER_ROWS = [
      ["bare/image_fill", "bare/format_cells"], "fill + texts", []),
     ("  readout hidden", "drag_step/readout_hidden", None, None, None, None,
      ["bare/image_fill", "bare/format_cells"], "fill + texts", []),
+    ("  Problems window open", "drag_step/problems_open", None, None, None, None,
+     ["bare/image_fill", "bare/format_cells"], "fill + texts",
+     [("within", "drag_step/editor", 1.05)]),
     ("  recovery copy due", "drag_step/recovery_armed", None, None, None, None,
      ["bare/image_fill", "bare/format_cells"], "fill + texts", []),
     ("recovery copy (after a drag)", "recovery/write_copy", None, None, None, None,
@@ -97,6 +100,7 @@ def table(m, rows, scale):
     missed = []
     for label, case, draft, items, mv, dp, floor, floor_label, goals in rows:
         needed = [c for c in [case, draft, items, mv, dp, *floor] if c]
+        needed += [g[1] for g in goals if g[0] == "within"]
         absent = [c for c in needed if c not in m]
         if absent:
             sys.exit("no median for: " + ", ".join(absent))
@@ -108,8 +112,11 @@ def table(m, rows, scale):
         if scale == 1 and label == FLOOR_GOAL_SCALE1[0]:
             goals.append(("floor", FLOOR_GOAL_SCALE1[1]))
         verdicts = []
-        for kind, n in goals:
-            if kind == "mv":
+        for kind, *goal in goals:
+            n = goal[-1]
+            if kind == "within":
+                ok, text = t <= n * m[goal[0]], f"<= {n}x {goal[0]}"
+            elif kind == "mv":
                 ok, text = mv_t / t >= n, f"mv >= {n}x"
             elif kind == "dp":
                 ok, text = dp_t / t >= n, f"dp >= {n}x"

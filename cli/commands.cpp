@@ -23,6 +23,7 @@
 #include "model/airfield.h"
 #include "model/airfield_file.h"
 #include "model/file3dz.h"
+#include "model/mesh_problems.h"
 
 #ifndef OSTRANE_VERSION
 #error "OSTRANE_VERSION must be defined by the build"
@@ -54,6 +55,7 @@ struct Options {
     bool json = false;
     bool strict = false;
     bool quiet = false;
+    bool mesh = false;  // check: the mesh's findings too
 };
 
 std::string DisplayName(const std::string& arg) {
@@ -214,21 +216,25 @@ int Refused(std::ostream& err, const std::string& name, const std::string& why) 
 
 // ---- The commands
 
-std::vector<Finding> FindingsOf(const Loaded& loaded) {
+std::vector<Finding> FindingsOf(const Loaded& loaded, bool mesh) {
     std::vector<Finding> findings = ContentFindings(*loaded.airfield);
     for (Finding& f : LeftoverFindings(FindLeftoverBytes(loaded.raw, loaded.layout)))
         findings.push_back(std::move(f));
+    if (mesh) {
+        for (Finding& f : MeshFindings(*loaded.airfield, kDefaultGradeLimit))
+            findings.push_back(std::move(f));
+    }
     return findings;
 }
 
-FileReport ReportOf(const std::string& name, const Loaded& loaded) {
+FileReport ReportOf(const std::string& name, const Loaded& loaded, bool mesh = false) {
     FileReport report;
     report.file = name;
     report.failure = loaded.failure;
     report.refusal = loaded.refusal;
     if (loaded.valid()) {
         report.airfield = loaded.airfield.get();
-        report.findings = FindingsOf(loaded);
+        report.findings = FindingsOf(loaded, mesh);
     }
     return report;
 }
@@ -240,13 +246,13 @@ int Check(const Options& options, Streams& io) {
         Loaded loaded;
         Load(arg, io.in, true, loaded);
         const std::vector<Finding> findings =
-            loaded.valid() ? FindingsOf(loaded) : std::vector<Finding>{};
+            loaded.valid() ? FindingsOf(loaded, options.mesh) : std::vector<Finding>{};
         if (!loaded.valid() || (options.strict && !findings.empty())) status = kExitRefused;
         if (options.quiet) continue;
         // What kept a file from being read is trouble, not a verdict on the file.
         if (loaded.failure) io.err << name << ": " << *loaded.failure << "\n";
         if (options.json) {
-            io.out << ReportJson(ReportOf(name, loaded));
+            io.out << ReportJson(ReportOf(name, loaded, options.mesh));
         } else if (loaded.refusal) {
             io.out << name << ": " << *loaded.refusal << "\n";
         } else if (!loaded.failure) {
@@ -392,6 +398,9 @@ void SetUpCheck(CLI::App& command, Options& options) {
     AddFiles(command, options);
     AddJson(command, options);
     command.add_flag("--strict", options.strict, "Fail a valid file that has warnings");
+    command.add_flag("--mesh", options.mesh,
+                     "Warn also of the mesh's problems, as the editor's Problems window lists "
+                     "them");
     command.add_flag("-q,--quiet", options.quiet, "Print nothing; the exit status tells");
 }
 

@@ -7,6 +7,7 @@
 #include "cli/airfield_json.h"
 #include "cli/float_text.h"
 #include "model/file3dz.h"
+#include "model/mesh_problems.h"
 
 namespace ostrane::cli {
 
@@ -129,6 +130,37 @@ std::vector<Finding> ContentFindings(const Airfield& airfield) {
                              Section(s) + Counted(nonfinite.count, "point") +
                                  " with a coordinate that is no finite number (the first: " +
                                  nonfinite.first + ")"});
+        }
+    }
+    return found;
+}
+
+std::vector<Finding> MeshFindings(const Airfield& airfield, double grade_limit) {
+    std::vector<Finding> found;
+    for (int s = 0; s < std::clamp(airfield.numsections, 0, kMaxSections); ++s) {
+        const std::vector<Problem> problems = SectionProblems(airfield.sections[s], s, grade_limit);
+        for (std::size_t i = 0; i < problems.size();) {
+            const Problem& first = problems[i];
+            std::size_t end = i;
+            std::vector<int> records;
+            for (; end < problems.size() && problems[end].kind == first.kind; ++end) {
+                const Problem& p = problems[end];
+                records.insert(records.end(), p.points.begin(), p.points.end());
+                records.insert(records.end(), p.elements.begin(), p.elements.end());
+            }
+            const std::size_t count = end - i;
+            i = end;
+            // Check's own kinds say these already, in their words.
+            if (first.kind == ProblemKind::CornerNotAPoint || first.kind == ProblemKind::NotANumber)
+                continue;
+            std::sort(records.begin(), records.end());
+            records.erase(std::unique(records.begin(), records.end()), records.end());
+            std::string kind = KindName(first.kind);
+            std::replace(kind.begin(), kind.end(), ' ', '-');
+            const std::string what = count == 1 ? std::string(KindName(first.kind)) + ": "
+                                                : std::to_string(count) + " findings of " +
+                                                      KindName(first.kind) + ", the first: ";
+            found.push_back({kind, s + 1, records, Section(s) + what + first.text});
         }
     }
     return found;

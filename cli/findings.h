@@ -60,6 +60,13 @@ std::vector<Finding> LeftoverFindings(const LeftoverBytes& leftover);
 // section's point count, and points with a coordinate that is no finite number.
 std::vector<Finding> ContentFindings(const Airfield& airfield);
 
+// The mesh's findings that the kinds above do not cover, one for each section and kind, in the
+// order of the kinds: degenerate and repeated triangles, points in no triangle or without a
+// partner, drifted partners, partners apart in z, full lists and changes of grade beyond
+// `grade_limit` percentage points. The kind is the editor's name joined by dashes
+// ("drifted-partners"); the records are the points or elements named.
+std::vector<Finding> MeshFindings(const Airfield& airfield, double grade_limit);
+
 // The findings' lines.
 std::vector<std::string> LeftoverWarnings(const LeftoverBytes& leftover);
 std::vector<std::string> ContentWarnings(const Airfield& airfield);

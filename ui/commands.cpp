@@ -68,6 +68,19 @@ const CommandRow kCommands[] = {
      "List every key of the editor", "F1"},
     {Command::About, "act_about", "&About Ostrane", "The version, the licence and the libraries",
      ""},
+    {Command::ZoomToFit, "act_zoom_fit", "Zoom to &Fit",
+     "Zoom to show the whole section, or every section with Show All?", "F",
+     QKeySequence::UnknownKey, Keys::Typed},
+    {Command::ZoomToSelection, "act_zoom_selection", "Zoom to &Selection",
+     "Zoom to show the selected point or triangle", "Shift+F", QKeySequence::UnknownKey,
+     Keys::Typed},
+    {Command::NextProblem, "act_problems", "Pro&blems",
+     "List the mesh's problems and go to the next one", "F8"},
+    {Command::PreviousProblem, "act_problem_previous", "Previous Probl&em",
+     "Go to the previous problem of the mesh", "Shift+F8"},
+    {Command::ShowProblems, "act_show_problems", "Sho&w Problems",
+     "Outline the triangles that have a problem in orange", "", QKeySequence::UnknownKey,
+     Keys::Window, true},
 };
 
 // What a menu holds: a command, a line between groups, or the recent files' submenu.
@@ -95,7 +108,10 @@ const std::vector<MenuRow>& Menus() {
          {Item(Command::ZoomIn), Item(Command::ZoomOut), kLine, Item(Command::ShowAll),
           Item(Command::ShowPoints), kLine, Item(Command::PreviousSection),
           Item(Command::NextSection), kLine, Item(Command::PanUp), Item(Command::PanLeft),
-          Item(Command::PanRight), Item(Command::PanDown), Item(Command::Centre)}},
+          Item(Command::PanRight), Item(Command::PanDown), Item(Command::Centre), kLine,
+          Item(Command::ZoomToFit), Item(Command::ZoomToSelection), kLine,
+          Item(Command::ShowProblems), Item(Command::NextProblem),
+          Item(Command::PreviousProblem)}},
         {"mnu_help", "&Help", {Item(Command::KeyboardShortcuts), Item(Command::About)}},
     };
     return menus;

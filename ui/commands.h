@@ -42,6 +42,11 @@ enum class Command {
     Centre,
     KeyboardShortcuts,
     About,
+    ZoomToFit,
+    ZoomToSelection,
+    NextProblem,
+    PreviousProblem,
+    ShowProblems,
     Count,  // not a command: how many there are; new commands go above it
 };
 inline constexpr int kCommandCount = static_cast<int>(Command::Count);

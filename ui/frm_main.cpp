@@ -20,6 +20,7 @@
 #include "model/edits.h"
 #include "model/file3dz.h"
 #include "model/numbers.h"
+#include "model/problem_list.h"
 #include "platform/drawing_surface.h"
 #include "platform/file_dialog.h"
 #include "platform/list_grid.h"
@@ -33,6 +34,7 @@
 #include "ui/frm_element.h"
 #include "ui/frm_point.h"
 #include "ui/help_windows.h"
+#include "ui/problems_window.h"
 #include "ui/recent_files.h"
 #include "ui/recovery.h"
 #include "ui/wrapping_check_box.h"
@@ -58,7 +60,8 @@ void SetBoxText(QLineEdit* box, const QString& text) {
 
 frm_main::frm_main(std::unique_ptr<CommonDialog> dialog, std::unique_ptr<MessageBox> msgbox)
     : cmdiag_(dialog ? std::move(dialog) : std::make_unique<CommonDialog>(this)),
-      msgbox_(msgbox ? std::move(msgbox) : std::make_unique<MessageBox>(this)) {
+      msgbox_(msgbox ? std::move(msgbox) : std::make_unique<MessageBox>(this)),
+      problems_(std::make_unique<ProblemList>()) {
     CreateControls();
     Form_Load();
     commands_ = new MainCommands(this);
@@ -272,6 +275,10 @@ void frm_main::ConnectHandlers() {
         {Command::Centre, &frm_main::cmd_c_Click},
         {Command::KeyboardShortcuts, &frm_main::act_shortcuts_Click},
         {Command::About, &frm_main::act_about_Click},
+        {Command::ZoomToFit, &frm_main::act_zoom_fit_Click},
+        {Command::ZoomToSelection, &frm_main::act_zoom_selection_Click},
+        {Command::NextProblem, &frm_main::act_problem_next_Click},
+        {Command::PreviousProblem, &frm_main::act_problem_previous_Click},
     };
     for (const auto& [command, handler] : handlers)
         connect(c[command], &QAction::triggered, this, handler);
@@ -280,6 +287,7 @@ void frm_main::ConnectHandlers() {
     // the box or from the menu.
     connect(c[Command::ShowAll], &QAction::toggled, this, &frm_main::chk_allsec_Click);
     connect(c[Command::ShowPoints], &QAction::toggled, this, &frm_main::chk_points_Click);
+    connect(c[Command::ShowProblems], &QAction::toggled, this, &frm_main::act_show_problems_Click);
     connect(hscr_currsec, &QScrollBar::valueChanged, this, &frm_main::hscr_currsec_Change);
     connect(hscr_currsec, &QScrollBar::valueChanged, this, &frm_main::ShowSectionCommands);
     connect(hscr_currsec, &QScrollBar::rangeChanged, this, &frm_main::ShowSectionCommands);
@@ -333,6 +341,7 @@ bool frm_main::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frm_main::DrawAirfield(int secnum) {
+    if (problems_stale_ && state.dragpt == -1) CheckProblems(false);
     ostrane::DrawAirfield(airfield, state, secnum, *this, &lists_memo_);
     ShowModified();  // undo, redo and a load end with a redraw
 }
@@ -372,6 +381,8 @@ void frm_main::ShowLoadedAirfield() {
     ++airfield_version_;
     EndDrag();
     history_.Clear();
+    ScheduleProblemCheck();
+    element_chosen_ = false;
     txt_sections->setText(Text(FormatInt(airfield.numsections).view()));
     state.currsec = 0;
     state.zoom = kLoadZoom;

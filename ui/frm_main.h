@@ -8,10 +8,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "model/airfield.h"
 #include "model/history.h"
+#include "model/mesh_problems.h"
 #include "model/recovery_copy.h"
+#include "model/selection.h"
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
 #include "ui/commands.h"
@@ -29,6 +32,7 @@ class QMenu;
 class QPushButton;
 class QScrollArea;
 class QScrollBar;
+class QTimer;
 
 namespace ostrane {
 
@@ -37,6 +41,8 @@ class CaptionFrame;
 class CursorReadout;
 class DrawingSurface;
 class ListGrid;
+class ProblemList;
+class ProblemsWindow;
 class RecentFiles;
 class RecoveryKeeper;
 class frm_element;
@@ -133,6 +139,12 @@ class frm_main : public QMainWindow, private PlanViewControls {
     void OfferRecovery();
     RecoveryKeeper& recovery() { return *recovery_; }
 
+    // The mesh's findings as they stand now, and the window that lists them (made when first
+    // shown; nullptr before).
+    const std::vector<Problem>& Problems();
+    void ShowProblemsWindow();
+    ProblemsWindow* problemsWindow() const { return problems_window_; }
+
   protected:
     void showEvent(QShowEvent* event) override;
     // Closing while the airfield holds unsaved changes asks whether to save them first.
@@ -200,6 +212,21 @@ class frm_main : public QMainWindow, private PlanViewControls {
     void flx_points_Click();
     void flx_elements_Click();
     void EnableEditing();
+    // Zoom to fit the current view's points, or the selection's.
+    void act_zoom_fit_Click();
+    void act_zoom_selection_Click();
+    void FitView(const std::optional<WorldBox>& box);
+    // The points the selection commands act on: the current element's triangle when the
+    // elements list was chosen last, otherwise the current point.
+    PointSelection SelectedPoints();
+
+    // The mesh's problems: checked again after changes, listed, gone to one by one.
+    void ScheduleProblemCheck();
+    void CheckProblems(bool redraw);
+    void act_show_problems_Click();
+    void act_problem_next_Click();
+    void act_problem_previous_Click();
+    void GoToProblem(int index);
 
     // Editing.
     void pic_airfield_MouseDown(float x, float y);
@@ -247,6 +274,8 @@ class frm_main : public QMainWindow, private PlanViewControls {
     void SetPointsText(std::string_view text) override;
     void SetElementsText(std::string_view text) override;
     bool ShowPoints() override;
+    const std::bitset<kMaxElements>* ProblemElements(int section) override;
+    int ChosenElement() override;
 
     MainCommands* commands_ = nullptr;
     QDialog* shortcuts_window_ = nullptr;
@@ -269,6 +298,13 @@ class frm_main : public QMainWindow, private PlanViewControls {
     bool typing_ = false;  // a run of typing in the texture field is the open step
     QAction* act_undo_ = nullptr;
     QAction* act_redo_ = nullptr;
+    std::unique_ptr<ProblemList> problems_;
+    ProblemsWindow* problems_window_ = nullptr;
+    QTimer* problems_timer_ = nullptr;
+    int problem_at_ = -1;  // the finding last gone to
+    bool problems_stale_ = true;
+    double grade_limit_ = kDefaultGradeLimit;
+    bool element_chosen_ = false;         // the elements list was chosen after the points list
     std::optional<SurfacePoint> cursor_;  // over the plan view, in surface pixels
     WheelNotches wheel_;
     CursorReadout* readout_ = nullptr;
@@ -277,5 +313,9 @@ class frm_main : public QMainWindow, private PlanViewControls {
     // Last, so that it goes first: its end may still take a copy of the airfield.
     std::unique_ptr<RecoveryKeeper> recovery_;
 };
+
+// The window as the editor opens it for a user: "Show Problems" on. A window made without it,
+// as tests make it, starts with every view option off and draws as the plain editor does.
+void StartAsTheUserDoes(frm_main& window);
 
 }  // namespace ostrane

@@ -232,6 +232,7 @@ void frm_main::ShowStep(const StepPlace& place, bool (EditHistory::*apply)(Airfi
     if (place.section != state.currsec) hscr_currsec->setValue(place.section + 1);
     (history_.*apply)(airfield);
     KeepRecovery();
+    ScheduleProblemCheck();
     DrawAirfield(state.currsec);
     if (place.point >= 0 && place.point < CurrentSection().numpoints) {
         SelectRow(*flx_points, place.point + 1, place.point + 1 - kAddedRowLead);
@@ -249,7 +250,10 @@ void frm_main::BeginEdit(int point) {
 
 void frm_main::EndEdit() {
     typing_ = false;
-    if (history_.End(airfield)) KeepRecovery();
+    if (history_.End(airfield)) {
+        KeepRecovery();
+        ScheduleProblemCheck();
+    }
     ShowModified();
 }
 

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <algorithm>
 #include <initializer_list>
 
 #include "platform/drawing_surface.h"
@@ -16,6 +17,7 @@
 #include "ui/frm_main.h"
 #include "view/readout.h"
 #include "view/transform.h"
+#include "view/view_fit.h"
 #include "view/view_steps.h"
 #include "view/view_zoom.h"
 
@@ -56,8 +58,41 @@ void frm_main::pic_airfield_MouseWheel(int angle, float x, float y) {
     RedrawCurrentView();
 }
 
-// "+" and "-" zoom as the buttons do, wherever the focus is but in a text box, where they are
-// typed.
+// The smallest zoom step at which the points fit the view with a margin, centred; with nothing
+// to fit the view stays as it is.
+void frm_main::FitView(const std::optional<WorldBox>& box) {
+    const ViewFrame frame =
+        FitFrameOr(box, FrameOf(state, pic_airfield->ScaleWidth(), pic_airfield->ScaleHeight()));
+    state.zoom = frame.zoom;
+    state.xorigin = frame.xorigin;
+    state.yorigin = frame.yorigin;
+    RedrawCurrentView();
+}
+
+void frm_main::act_zoom_fit_Click() {
+    if (chk_allsec->isChecked()) {
+        FitView(AirfieldBounds(airfield));
+    } else if (airfield.numsections > 0) {
+        FitView(SectionBounds(CurrentSection()));
+    }
+}
+
+void frm_main::act_zoom_selection_Click() {
+    if (airfield.numsections == 0) return;
+    FitView(SelectionBounds(CurrentSection(), SelectedPoints()));
+}
+
+PointSelection frm_main::SelectedPoints() {
+    const SectionRec& sec = CurrentSection();
+    if (element_chosen_) return TriangleCorners(sec, flx_elements->Row() - 1);
+    PointSelection one;
+    const int k = flx_points->Row() - 1;
+    if (k >= 0 && k < std::clamp(sec.numpoints, 0, kMaxPoints)) one.Add(k);
+    return one;
+}
+
+// "+" and "-" zoom as the buttons do, and F and Shift+F fit, wherever the focus is but in a
+// text box, where they are typed.
 void frm_main::keyPressEvent(QKeyEvent* event) {
     const Qt::KeyboardModifiers other =
         event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
@@ -68,6 +103,11 @@ void frm_main::keyPressEvent(QKeyEvent* event) {
         }
         if (event->key() == Qt::Key_Minus) {
             commands()[Command::ZoomOut]->trigger();
+            return;
+        }
+        if (event->key() == Qt::Key_F) {
+            const bool shift = event->modifiers() & Qt::ShiftModifier;
+            commands()[shift ? Command::ZoomToSelection : Command::ZoomToFit]->trigger();
             return;
         }
     }
@@ -122,6 +162,8 @@ void frm_main::EnableEditing() {
     }
     act_undo_->setEnabled(e);
     act_redo_->setEnabled(e);
+    // The selection belongs to the one section on show.
+    commands()[Command::ZoomToSelection]->setEnabled(e);
     ShowSectionCommands();
 }
 
@@ -172,10 +214,12 @@ bool frm_main::SectionBarKey(QEvent* event) {
 }
 
 void frm_main::flx_points_Click() {
+    element_chosen_ = false;
     DrawAirfield(state.currsec);
 }
 
 void frm_main::flx_elements_Click() {
+    element_chosen_ = true;
     DrawAirfield(state.currsec);
 }
 

@@ -53,6 +53,8 @@ inline constexpr Colour kRed = 0x0000FF;
 inline constexpr Colour kBlue = 0xFF0000;
 inline constexpr Colour kBlack = 0x000000;
 inline constexpr Colour kPaleGreen = 0xC0FFC0;
+// The sides of a triangle with a problem: the warning orange (red 255, green 165, blue 0).
+inline constexpr Colour kOrange = 0x00A5FF;
 
 // How a marker is drawn: the circle's radius and its colour.
 struct MarkerStyle {

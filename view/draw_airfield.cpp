@@ -47,7 +47,33 @@ class SectionPicture {
         surface_.DrawSection(strokes);
     }
 
+    // Draws the sides of the marked triangles again over the picture, in a colour of their own:
+    // those with a problem in orange, then the chosen one in blue.
+    void DrawMarked(const std::bitset<kMaxElements>* problems, int chosen) {
+        ElementRec marked[kMaxElements];
+        size_t n = 0;
+        if (problems) {
+            for (size_t e = 0; e < triangles_.size(); ++e) {
+                if (problems->test(e)) marked[n++] = triangles_[e];
+            }
+            DrawSides({marked, n}, kOrange);
+        }
+        if (chosen >= 0 && static_cast<size_t>(chosen) < triangles_.size())
+            DrawSides({&triangles_[static_cast<size_t>(chosen)], 1}, kBlue);
+    }
+
   private:
+    void DrawSides(std::span<const ElementRec> triangles, Colour colour) {
+        if (triangles.empty()) return;
+        SectionStrokes strokes;
+        strokes.x = at_.x;
+        strokes.y = at_.y;
+        strokes.numslots = kMaxPoints;
+        strokes.triangles = triangles;
+        strokes.side_colour = colour;
+        surface_.DrawSection(strokes);
+    }
+
     SurfaceControl& surface_;
     PlacedSlots at_;
     uint8_t markers_[kMaxPoints];
@@ -74,6 +100,7 @@ void DrawAllSections(const Airfield& af, const EditorState& st, PlanViewControls
         }
         picture.SetTriangles(sec.elements, CountWithin(sec.numelements, kMaxElements));
         picture.Draw();
+        picture.DrawMarked(c.ProblemElements(s), -1);
     }
 }
 
@@ -95,7 +122,7 @@ ListMemo::Rows<3>::Record ElementRecord(const ElementRec& e) {
     return {static_cast<uint16_t>(e.p1), static_cast<uint16_t>(e.p2), static_cast<uint16_t>(e.p3)};
 }
 
-void DrawSection(const SectionRec& sec, const EditorState& st, PlanViewControls& c,
+void DrawSection(const SectionRec& sec, int secnum, const EditorState& st, PlanViewControls& c,
                  ListMemo& memo) {
     GridControl& points = c.PointsGrid();
     GridControl& elements = c.ElementsGrid();
@@ -135,6 +162,7 @@ void DrawSection(const SectionRec& sec, const EditorState& st, PlanViewControls&
     memo.elements.End(elements);
     picture.SetTriangles(sec.elements, ne);
     picture.Draw();
+    picture.DrawMarked(c.ProblemElements(secnum), c.ChosenElement());
 }
 
 }  // namespace
@@ -147,7 +175,7 @@ void DrawAirfield(const Airfield& airfield, const EditorState& state, int secnum
     } else if (secnum < kMaxSections) {
         // Without a memo of its own, a call writes every row.
         ListMemo fresh;
-        DrawSection(airfield.sections[secnum], state, controls, memo ? *memo : fresh);
+        DrawSection(airfield.sections[secnum], secnum, state, controls, memo ? *memo : fresh);
     }
 }
 

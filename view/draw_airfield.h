@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -24,6 +25,11 @@ class PlanViewControls {
     virtual void SetElementsText(std::string_view text) = 0;
     // "Show Points?" is checked.
     virtual bool ShowPoints() = 0;
+    // The elements of a section whose outlines show a problem, or nothing while "Show
+    // Problems" is off.
+    virtual const std::bitset<kMaxElements>* ProblemElements(int /*section*/) { return nullptr; }
+    // The element whose sides are drawn as the selected one (single-section mode), or -1.
+    virtual int ChosenElement() { return -1; }
 };
 
 // What the plan view last wrote to the data rows of the two lists, so that a refill formats and

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "model/numbers.h"
 #include "view/view_steps.h"
@@ -71,6 +72,21 @@ std::optional<WorldBox> AirfieldBounds(const Airfield& field) {
         all->top = std::max(all->top, box->top);
     }
     return all;
+}
+
+PointSelection TriangleCorners(const SectionRec& sec, int element) {
+    PointSelection corners;
+    if (element < 0 || element >= std::clamp(sec.numelements, 0, kMaxElements)) return corners;
+    const ElementRec& e = sec.elements[element];
+    const int np = std::clamp(sec.numpoints, 0, kMaxPoints);
+    for (const int16_t c : {e.p1, e.p2, e.p3}) {
+        if (c >= 0 && c < np) corners.Add(c);
+    }
+    return corners;
+}
+
+ViewFrame FitFrameOr(const std::optional<WorldBox>& box, const ViewFrame& frame) {
+    return box ? FitFrame(*box, frame) : frame;
 }
 
 }  // namespace ostrane

@@ -28,4 +28,12 @@ ViewFrame FitFrame(const WorldBox& box, const ViewFrame& frame);
 std::optional<WorldBox> SectionBounds(const SectionRec& sec);
 std::optional<WorldBox> AirfieldBounds(const Airfield& field);
 
+// The corners of an element that name points in use, as a selection; empty for an element out
+// of the section's count.
+PointSelection TriangleCorners(const SectionRec& sec, int element);
+
+// The frame that fits a box, or the frame as it is when there is no box: a section without
+// finite points changes nothing.
+ViewFrame FitFrameOr(const std::optional<WorldBox>& box, const ViewFrame& frame);
+
 }  // namespace ostrane

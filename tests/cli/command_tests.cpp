@@ -450,6 +450,44 @@ const CommandCase kCases[] = {
      "empty.3dz: ok (0 sections, 0 points, 0 elements)\n",
      "",
      0},
+    // check --mesh: the mesh's findings after the others. The worked example's one element
+    // names point 0 three times, and its one point has no partner.
+    {"--mesh adds the mesh's findings after the file's own",
+     {"check", "--mesh", "valid.3dz", "trailing.3dz", "empty.3dz"},
+     nullptr,
+     "valid.3dz: ok (1 section, 1 point, 1 element)\n"
+     "valid.3dz: warning: section 1: degenerate triangle: Element 0 has two equal corners.\n"
+     "valid.3dz: warning: section 1: no partner: Point 0 has no partner on the same spot.\n"
+     "trailing.3dz: ok (1 section, 1 point, 1 element)\n"
+     "trailing.3dz: warning: 16 bytes after the last section (from byte 294)\n"
+     "trailing.3dz: warning: section 1: degenerate triangle: Element 0 has two equal corners.\n"
+     "trailing.3dz: warning: section 1: no partner: Point 0 has no partner on the same spot.\n"
+     "empty.3dz: ok (0 sections, 0 points, 0 elements)\n",
+     "",
+     0},
+    {"--strict with --mesh fails a file whose mesh has problems",
+     {"check", "--strict", "--mesh", "valid.3dz"},
+     nullptr,
+     "valid.3dz: ok (1 section, 1 point, 1 element)\n"
+     "valid.3dz: warning: section 1: degenerate triangle: Element 0 has two equal corners.\n"
+     "valid.3dz: warning: section 1: no partner: Point 0 has no partner on the same spot.\n",
+     "",
+     1},
+    {"check --json --mesh lists the mesh's findings with their kinds and records",
+     {"check", "--json", "--mesh", "valid.3dz"},
+     nullptr,
+     "{\"file\":\"valid.3dz\",\"readable\":true,\"valid\":true,\"refusal\":null,"
+     "\"totals\":{\"sections\":1,\"points\":1,\"elements\":1},"
+     "\"bounds\":{\"x\":[100.0,100.0],\"y\":[-50.0,-50.0],\"z\":[0.0,0.0]},"
+     "\"sections\":[{\"section\":1,\"texture\":\"abc\",\"points\":1,\"elements\":1,"
+     "\"bounds\":{\"x\":[100.0,100.0],\"y\":[-50.0,-50.0],\"z\":[0.0,0.0]},"
+     "\"points_not_finite\":0,\"points_coincident\":0}],\"findings\":["
+     "{\"kind\":\"degenerate-triangle\",\"section\":1,\"records\":[0],\"message\":"
+     "\"section 1: degenerate triangle: Element 0 has two equal corners.\"},"
+     "{\"kind\":\"no-partner\",\"section\":1,\"records\":[0],\"message\":"
+     "\"section 1: no partner: Point 0 has no partner on the same spot.\"}]}\n",
+     "",
+     0},
     {"-q prints nothing for valid files",
      {"check", "-q", "valid.3dz", "corners.3dz"},
      nullptr,

@@ -323,6 +323,18 @@ int ViewCommand(int count, char** args) {
     return CheckMarkers(ReadPpm(args[0]), ToInt(args[1]), ToInt(args[2]), centres);
 }
 
+// The markers of a section as a view of the given zoom and origins shows them: what the window
+// must show after a command chose that view.
+int FittedCommand(char** args) {
+    const File file = ReadFile(args[3]);
+    View v;
+    v.zoom = ToInt(args[5]);
+    v.xorigin = ToInt(args[6]);
+    v.yorigin = ToInt(args[7]);
+    const std::vector<Point>& sec = Section(file, ToInt(args[4]));
+    return CheckMarkers(ReadPpm(args[0]), ToInt(args[1]), ToInt(args[2]), Centres(sec, v));
+}
+
 int MovedCommand(char** args) {
     const File before = ReadFile(args[0]);
     const File after = ReadFile(args[1]);
@@ -425,6 +437,7 @@ int main(int argc, char** argv) {
     if (command == "point" && count == 3) return PointCommand(args);
     if (command == "view" && (count == 5 || count == 8)) return ViewCommand(count, args);
     if (command == "moved" && count == 6) return MovedCommand(args);
+    if (command == "fitted" && count == 8) return FittedCommand(args);
     if (command == "blank" && count == 3) return BlankCommand(args);
     if (command == "same" && count == 6) return SameCommand(args);
     if (command == "zoomed" && count == 7) return ZoomedCommand(args);

@@ -375,6 +375,26 @@ retry shot_shows wheel zoomed "$WORK/wheel.ppm" "$LEFT" "$TOP" "$WORK/runway.3dz
     fail "one notch away from the user does not zoom in about the cursor"
 stop_editor
 
+step "F finds an airfield 40 km from the origin"
+# Three vertex pairs around (40000, 25000), written field by field (y, z, x, u, v): at the
+# opening zoom 3000 they lie thousands of pixels off the view. 2000 units each way need zoom
+# 1500; the centre goes to 312.5 - 40000 / 1500 * 312.5 = -8020.83 and
+# 312.5 + 25000 / 1500 * 312.5 = 5520.83.
+python3 - "$WORK/far.3dz" <<'PY'
+import struct, sys
+out = struct.pack("<i", 1) + b"far".ljust(256, b"\0") + struct.pack("<i", 6)
+for x, y in [(39000, 24000), (41000, 24000), (40000, 26000)]:
+    out += struct.pack("<5f", y, 0, x, 0, 0) * 2
+out += struct.pack("<i", 2) + struct.pack("<3h", 0, 2, 4) + struct.pack("<3h", 1, 5, 3)
+open(sys.argv[1], "wb").write(out)
+PY
+start_editor "$WORK/far.3dz"
+retry caption_is "far.3dz – Ostrane" || fail "the far airfield did not load from the command line"
+press_in_main f
+retry shot_shows fitted fitted "$WORK/fitted.ppm" "$LEFT" "$TOP" "$WORK/far.3dz" 0 1500 -8021 5521 ||
+    fail "after F the far airfield's red markers are not where zoom 1500 puts them"
+stop_editor
+
 # The window's frame lies on a screen of WIDTH x HEIGHT.
 frame_on_screen() {
     [ "$FRAME_X" -ge 0 ] && [ "$FRAME_Y" -ge 0 ] &&

@@ -224,7 +224,14 @@ TEST_F(MenusTest, TheMenusHoldTheCommandsWithTheirKeys) {
           {"Pan &Left", "Ctrl+Left"},
           {"Pan &Right", "Ctrl+Right"},
           {"Pan &Down", "Ctrl+Down"},
-          {"&Centre", "Ctrl+Home"}}},
+          {"&Centre", "Ctrl+Home"},
+          {"-", ""},
+          {"Zoom to &Fit", "F"},
+          {"Zoom to &Selection", "Shift+F"},
+          {"-", ""},
+          {"Sho&w Problems", ""},
+          {"Pro&blems", "F8"},
+          {"Previous Probl&em", "Shift+F8"}}},
         {"mnu_help", "&Help", {{"&Keyboard Shortcuts", "F1"}, {"&About Ostrane", ""}}},
     };
     QStringList titles;

@@ -104,5 +104,22 @@ TEST(ZoomToFit, BoundsTakeOnlyFinitePointsInUse) {
     EXPECT_EQ(all->top, 20);
 }
 
+TEST(ZoomToFit, NoBoxKeepsTheFrameAndATriangleGivesItsCornersInUse) {
+    const ViewFrame kept = FitFrameOr(std::nullopt, Surface(625, 625));
+    EXPECT_EQ((Fit{kept.zoom, kept.xorigin, kept.yorigin}), (Fit{3000, 1, 2}));
+    SectionRec sec;
+    sec.numpoints = 4;
+    sec.numelements = 3;
+    sec.elements[0] = {3, 1, 0};
+    sec.elements[1] = {2, 4, -1};  // 4 and -1 name no point in use
+    sec.elements[2] = {1, 1, 1};
+    sec.elements[3] = {0, 1, 2};  // past the count
+    EXPECT_EQ(TriangleCorners(sec, 0).Indices(), (std::vector<int>{0, 1, 3}));
+    EXPECT_EQ(TriangleCorners(sec, 1).Indices(), (std::vector<int>{2}));
+    EXPECT_EQ(TriangleCorners(sec, 2).Indices(), (std::vector<int>{1}));
+    EXPECT_TRUE(TriangleCorners(sec, 3).Empty());
+    EXPECT_TRUE(TriangleCorners(sec, -1).Empty());
+}
+
 }  // namespace
 }  // namespace ostrane
