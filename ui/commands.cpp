@@ -68,6 +68,10 @@ const CommandRow kCommands[] = {
      "List every key of the editor", "F1"},
     {Command::About, "act_about", "&About Ostrane", "The version, the licence and the libraries",
      ""},
+    {Command::SelectAll, "act_select_all", "Select &All", "Select every point of the section",
+     "Ctrl+A"},
+    {Command::ClearSelection, "act_select_none", "Select &None",
+     "Put back the points of a drag under way, or clear the selection", "Esc"},
 };
 
 // What a menu holds: a command, a line between groups, or the recent files' submenu.
@@ -90,7 +94,9 @@ const std::vector<MenuRow>& Menus() {
         {"mnu_file", "&File",
          {Item(Command::Open), kRecent, kLine, Item(Command::Save), Item(Command::SaveAs), kLine,
           Item(Command::Quit)}},
-        {"mnu_edit", "&Edit", {Item(Command::Undo), Item(Command::Redo)}},
+        {"mnu_edit", "&Edit",
+         {Item(Command::Undo), Item(Command::Redo), kLine, Item(Command::SelectAll),
+          Item(Command::ClearSelection)}},
         {"mnu_view", "&View",
          {Item(Command::ZoomIn), Item(Command::ZoomOut), kLine, Item(Command::ShowAll),
           Item(Command::ShowPoints), kLine, Item(Command::PreviousSection),
@@ -111,6 +117,10 @@ const ShortcutRow kControlKeys[] = {
     {"Left, Right", "On the section scroll bar: the previous or next section"},
     {"Home, End", "On the section scroll bar: the first or last section"},
     {"Up, Down", "On a list: move the current row; on the points list the point is marked"},
+    {"Shift+Up, Shift+Down", "On the points list: extend the selected rows"},
+    {"Left, Right, Up, Down", "On the plan view: move the selected points a pixel"},
+    {"Shift+Left, Shift+Right, Shift+Up, Shift+Down",
+     "On the plan view: move the selected points ten pixels"},
     {"Enter, F2", "On a list: type the current row's values, as a double click does"},
     {"Delete", "On a list: delete the selected row's record, after asking"},
     {"Enter", "In a value dialog: OK"},

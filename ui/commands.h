@@ -42,6 +42,8 @@ enum class Command {
     Centre,
     KeyboardShortcuts,
     About,
+    SelectAll,
+    ClearSelection,
     Count,  // not a command: how many there are; new commands go above it
 };
 inline constexpr int kCommandCount = static_cast<int>(Command::Count);

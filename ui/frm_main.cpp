@@ -272,6 +272,8 @@ void frm_main::ConnectHandlers() {
         {Command::Centre, &frm_main::cmd_c_Click},
         {Command::KeyboardShortcuts, &frm_main::act_shortcuts_Click},
         {Command::About, &frm_main::act_about_Click},
+        {Command::SelectAll, &frm_main::act_select_all_Click},
+        {Command::ClearSelection, &frm_main::act_select_none_Click},
     };
     for (const auto& [command, handler] : handlers)
         connect(c[command], &QAction::triggered, this, handler);
@@ -286,6 +288,8 @@ void frm_main::ConnectHandlers() {
     connect(flx_points, &ListGrid::Click, this, &frm_main::flx_points_Click);
     connect(flx_elements, &ListGrid::Click, this, &frm_main::flx_elements_Click);
     connect(flx_points, &ListGrid::DblClick, this, &frm_main::flx_points_DblClick);
+    connect(flx_points, &ListGrid::RangeClick, this, &frm_main::flx_points_RangeClick);
+    connect(flx_points, &ListGrid::ToggleClick, this, &frm_main::flx_points_ToggleClick);
     connect(flx_elements, &ListGrid::DblClick, this, &frm_main::flx_elements_DblClick);
     connect(txt_texture, &QLineEdit::textChanged, this, &frm_main::txt_texture_Change);
     connect(cmd_point_add, &QPushButton::clicked, this, &frm_main::cmd_point_add_Click);
@@ -293,12 +297,16 @@ void frm_main::ConnectHandlers() {
     connect(cmd_elem_add, &QPushButton::clicked, this, &frm_main::cmd_elem_add_Click);
     connect(cmd_elem_delete, &QPushButton::clicked, this, &frm_main::cmd_elem_delete_Click);
     // Every mouse button acts alike, with or without the shift keys.
-    connect(pic_airfield, &DrawingSurface::MouseDown, this,
-            [this](int16_t, int16_t, float x, float y) { pic_airfield_MouseDown(x, y); });
-    connect(pic_airfield, &DrawingSurface::MouseMove, this,
-            [this](int16_t, int16_t, float x, float y) { pic_airfield_MouseMove(x, y); });
-    connect(pic_airfield, &DrawingSurface::MouseUp, this,
-            [this](int16_t, int16_t, float, float) { pic_airfield_MouseUp(); });
+    // Shift and Ctrl matter only to a rubber band and to a drag's axis.
+    connect(
+        pic_airfield, &DrawingSurface::MouseDown, this,
+        [this](int16_t, int16_t shift, float x, float y) { pic_airfield_MouseDown(x, y, shift); });
+    connect(
+        pic_airfield, &DrawingSurface::MouseMove, this,
+        [this](int16_t, int16_t shift, float x, float y) { pic_airfield_MouseMove(x, y, shift); });
+    connect(
+        pic_airfield, &DrawingSurface::MouseUp, this,
+        [this](int16_t, int16_t shift, float x, float y) { pic_airfield_MouseUp(x, y, shift); });
     connect(pic_airfield, &DrawingSurface::MouseMove, this,
             [this](int16_t, int16_t, float x, float y) { pic_airfield_MouseOver(x, y); });
     connect(pic_airfield, &DrawingSurface::MouseLeave, this, &frm_main::pic_airfield_MouseLeave);
@@ -316,6 +324,9 @@ void frm_main::ConnectHandlers() {
     // Leaving the texture field ends a run of typing; its undo keys are the window's.
     txt_texture->installEventFilter(this);
     hscr_currsec->installEventFilter(this);
+    // The plan view takes the focus on a click, so that the arrow keys move the selection.
+    pic_airfield->setFocusPolicy(Qt::ClickFocus);
+    pic_airfield->installEventFilter(this);
 }
 
 void frm_main::showEvent(QShowEvent* event) {
@@ -329,11 +340,15 @@ void frm_main::showEvent(QShowEvent* event) {
 bool frm_main::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txt_texture && TextureFieldEvent(event)) return true;
     if (watched == hscr_currsec && SectionBarKey(event)) return true;
+    if (watched == pic_airfield && PlanViewKey(event)) return true;
     return QMainWindow::eventFilter(watched, event);
 }
 
 void frm_main::DrawAirfield(int secnum) {
-    ostrane::DrawAirfield(airfield, state, secnum, *this, &lists_memo_);
+    FitSelection();
+    ostrane::DrawAirfield(airfield, state, secnum, *this, &lists_memo_,
+                          secnum >= 0 ? &selection_ : nullptr);
+    ShowSelectionRows();
     ShowModified();  // undo, redo and a load end with a redraw
 }
 
@@ -371,6 +386,7 @@ bool frm_main::OpenAirfield(const std::string& path) {
 void frm_main::ShowLoadedAirfield() {
     ++airfield_version_;
     EndDrag();
+    ForgetSelection();
     history_.Clear();
     txt_sections->setText(Text(FormatInt(airfield.numsections).view()));
     state.currsec = 0;

@@ -12,6 +12,7 @@
 #include "model/airfield.h"
 #include "model/history.h"
 #include "model/recovery_copy.h"
+#include "model/selection.h"
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
 #include "ui/commands.h"
@@ -121,6 +122,10 @@ class frm_main : public QMainWindow, private PlanViewControls {
     // that was refused or could not be written is never it.
     std::string AirfieldFile() const { return file_.value_or(std::string()); }
 
+    // The selected points of the current section: a selection of many, or else the points
+    // grid's current row's point.
+    PointSelection Selected() const;
+
     // The commands of the menus, the buttons and the keys.
     const MainCommands& commands() const { return *commands_; }
 
@@ -201,11 +206,26 @@ class frm_main : public QMainWindow, private PlanViewControls {
     void flx_elements_Click();
     void EnableEditing();
 
-    // Editing.
-    void pic_airfield_MouseDown(float x, float y);
-    void pic_airfield_MouseMove(float x, float y);
-    void pic_airfield_MouseUp();
+    // Editing. shift: 1 Shift, 2 Ctrl, 4 Alt, as the surface passes them.
+    void pic_airfield_MouseDown(float x, float y, int16_t shift);
+    void pic_airfield_MouseMove(float x, float y, int16_t shift);
+    void pic_airfield_MouseUp(float x, float y, int16_t shift);
     void EndDrag();
+
+    // The selection of many points (frm_main_selection.cpp).
+    void SetSelection(const PointSelection& selection);
+    void ForgetSelection();
+    void FitSelection();
+    void act_select_all_Click();
+    void act_select_none_Click();
+    void CancelDrag();
+    void flx_points_RangeClick();
+    void flx_points_ToggleClick(int row);
+    void BandMove(float x, float y);
+    void BandEnd(float x, float y, int16_t shift);
+    // The arrow keys on the plan view move the selection. True when the event is taken.
+    bool PlanViewKey(QEvent* event);
+    void ShowSelectionRows();
     void cmd_point_add_Click();
     void cmd_point_delete_Click();
     void cmd_elem_add_Click();
@@ -274,6 +294,24 @@ class frm_main : public QMainWindow, private PlanViewControls {
     CursorReadout* readout_ = nullptr;
     AirfieldDrop* drop_ = nullptr;
     RecentFiles* recent_ = nullptr;
+    // Two or more selected points; empty when the selection is the points grid's current row
+    // alone, as it is without a selection of many.
+    PointSelection selection_;
+    // A drag under way: the section as it was at the press, to put back on Esc and to move a
+    // group from, the press in world units, and whether the selection moves with it.
+    struct DragStart {
+        SectionRec before;
+        float press_x = 0, press_y = 0;
+        float at_x = 0, at_y = 0;  // where the cursor placed the pressed point last
+        bool group = false;
+    };
+    std::optional<DragStart> drag_start_;
+    // A rubber band under way, in surface pixels: the press and the cursor.
+    struct Band {
+        float x0, y0, x1, y1;
+        bool moved = false;
+    };
+    std::optional<Band> band_;
     // Last, so that it goes first: its end may still take a copy of the airfield.
     std::unique_ptr<RecoveryKeeper> recovery_;
 };

@@ -23,7 +23,13 @@ class SectionPicture {
     void AddMarker(int k, bool selected) {
         if (!at_.drawable[k]) return;
         markers_[nmarkers_++] = static_cast<uint8_t>(k);
-        if (selected) highlighted_ = k;
+        if (!selected) return;
+        if (highlighted_ == -1) {
+            highlighted_ = k;
+        } else {
+            also_[static_cast<size_t>(k)] = true;
+            any_also_ = true;
+        }
     }
 
     // The outlines of the section's first n triangles. A corner outside the section's 256
@@ -43,6 +49,7 @@ class SectionPicture {
         strokes.numslots = kMaxPoints;
         strokes.markers = {markers_, static_cast<size_t>(nmarkers_)};
         strokes.highlighted = highlighted_;
+        if (any_also_) strokes.also_highlighted = also_.data();
         strokes.triangles = triangles_;
         surface_.DrawSection(strokes);
     }
@@ -53,6 +60,8 @@ class SectionPicture {
     uint8_t markers_[kMaxPoints];
     int nmarkers_ = 0;
     int highlighted_ = -1;
+    std::array<bool, kMaxPoints> also_{};  // further selected slots
+    bool any_also_ = false;
     std::span<const ElementRec> triangles_;
 };
 
@@ -95,8 +104,8 @@ ListMemo::Rows<3>::Record ElementRecord(const ElementRec& e) {
     return {static_cast<uint16_t>(e.p1), static_cast<uint16_t>(e.p2), static_cast<uint16_t>(e.p3)};
 }
 
-void DrawSection(const SectionRec& sec, const EditorState& st, PlanViewControls& c,
-                 ListMemo& memo) {
+void DrawSection(const SectionRec& sec, const EditorState& st, PlanViewControls& c, ListMemo& memo,
+                 const PointSelection* many) {
     GridControl& points = c.PointsGrid();
     GridControl& elements = c.ElementsGrid();
 
@@ -115,7 +124,8 @@ void DrawSection(const SectionRec& sec, const EditorState& st, PlanViewControls&
             points.SetTextMatrix(r, 3, FormatMapValue(p.u).view());
             points.SetTextMatrix(r, 4, FormatMapValue(p.v).view());
         }
-        if (c.ShowPoints()) picture.AddMarker(r - 1, points.Row() == r);
+        if (c.ShowPoints())
+            picture.AddMarker(r - 1, many ? many->Contains(r - 1) : points.Row() == r);
     }
     memo.points.End(points);
 
@@ -140,14 +150,15 @@ void DrawSection(const SectionRec& sec, const EditorState& st, PlanViewControls&
 }  // namespace
 
 void DrawAirfield(const Airfield& airfield, const EditorState& state, int secnum,
-                  PlanViewControls& controls, ListMemo* memo) {
+                  PlanViewControls& controls, ListMemo* memo, const PointSelection* selection) {
     controls.Surface().Cls();
     if (secnum < 0) {
         DrawAllSections(airfield, state, controls);
     } else if (secnum < kMaxSections) {
         // Without a memo of its own, a call writes every row.
         ListMemo fresh;
-        DrawSection(airfield.sections[secnum], state, controls, memo ? *memo : fresh);
+        const PointSelection* many = selection && selection->Count() >= 2 ? selection : nullptr;
+        DrawSection(airfield.sections[secnum], state, controls, memo ? *memo : fresh, many);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "model/airfield.h"
+#include "model/selection.h"
 #include "view/controls.h"
 
 namespace ostrane {
@@ -64,7 +65,9 @@ class ListMemo {
 // outlines and empties both lists; 0 to 64 draws that section, shows its texture name and
 // counts, refills both lists and marks the point of the points grid's current row. With a
 // memo, rows that already show their records are not written again; the lists end the same.
+// A selection of two or more points marks those points in place of the current row's one.
 void DrawAirfield(const Airfield& airfield, const EditorState& state, int secnum,
-                  PlanViewControls& controls, ListMemo* memo = nullptr);
+                  PlanViewControls& controls, ListMemo* memo = nullptr,
+                  const PointSelection* selection = nullptr);
 
 }  // namespace ostrane

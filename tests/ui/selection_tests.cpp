@@ -1,0 +1,294 @@
+// The selection of many points in the real window: the rubber band, the points grid's ranges
+// and toggles, Select All and Esc, moving a group by dragging and by the arrow keys, deleting
+// a selection, and undo of each.
+#include <QAction>
+#include <QLabel>
+#include <QScrollBar>
+
+#include "tests/ui/ui_fixture.h"
+#include "view/transform.h"
+
+namespace ostrane {
+namespace {
+
+using namespace test;
+
+// After a load the world origin is at surface pixel (312, 312) and a pixel is 9.6 world units.
+const ViewFrame kLoadedView{3000, 312, 312, 625, 625};
+
+// Five points: three on a row at the origin, one up and right, one down and left.
+//   point 0 (0, 0) at pixel (312, 312), 1 (96, 0) at (322, 312), 2 (192, 0) at (332, 312),
+//   3 (960, 960) at (412, 212), 4 (-960, -960) at (212, 412).
+const QPoint kAt[] = {{312, 312}, {322, 312}, {332, 312}, {412, 212}, {212, 412}};
+
+class SelectionTest : public MainWindowTest {
+  protected:
+    void LoadFive(int sections = 1) {
+        auto f = std::make_unique<Airfield>();
+        f->numsections = sections;
+        for (int s = 0; s < sections; ++s) {
+            SectionRec& sec = f->sections[s];
+            sec.texture = "grass";
+            const std::pair<float, float> pts[] = {
+                {0, 0}, {96, 0}, {192, 0}, {960, 960}, {-960, -960}};
+            for (auto [x, y] : pts)
+                sec.points[sec.numpoints++] = PointRec{x, y, 3, 0.25f, 0.75f};
+        }
+        Load(*f);
+        original = std::move(f);
+    }
+    SectionRec& Sec() { return model().sections[window->state.currsec]; }
+
+    void Mouse(QEvent::Type type, QPointF at, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        SendMouse(window->pic_airfield, type, at, Qt::LeftButton, mods);
+    }
+    // A rubber band from one surface pixel to another, with the modifiers held throughout.
+    void Band(QPointF from, QPointF to, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        Mouse(QEvent::MouseButtonPress, from, mods);
+        Mouse(QEvent::MouseMove, (from + to) / 2, mods);
+        Mouse(QEvent::MouseMove, to, mods);
+        Mouse(QEvent::MouseButtonRelease, to, mods);
+    }
+    void Keys(QKeySequence keys, QWidget* focus) {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        focus->setFocus();
+        QTest::keySequence(QApplication::focusWidget(), keys);
+    }
+
+    // Which markers are drawn blue: the ring's pixel two to the right of the centre is blue
+    // on a selected marker (radius 2) and red on any other (radius 1, pen 3).
+    std::vector<int> BlueMarkers() {
+        std::vector<int> blue;
+        for (int k = 0; k < 5; ++k) {
+            const Colour c = window->pic_airfield->Pixel(kAt[k].x() + 2, kAt[k].y());
+            EXPECT_TRUE(c == kBlue || c == kRed) << k;
+            if (c == kBlue) blue.push_back(k);
+        }
+        return blue;
+    }
+    // The points grid's highlighted data rows, as their records' indices.
+    std::vector<int> GridRows() {
+        std::vector<int> rows;
+        ListGrid* g = window->flx_points;
+        for (int r = 1; r < g->Rows(); ++r) {
+            const QVariant back = g->model()->data(g->model()->index(r - 1, 0), Qt::BackgroundRole);
+            if (back.isValid()) rows.push_back(r - 1);
+        }
+        return rows;
+    }
+    std::vector<int> Selected() { return window->Selected().Indices(); }
+    void ExpectSelected(const std::vector<int>& want) {
+        EXPECT_EQ(Selected(), want);
+        EXPECT_EQ(BlueMarkers(), want);
+        EXPECT_EQ(GridRows(), want);
+    }
+    void Trigger(Command c) { window->commands()[c]->trigger(); }
+
+    std::unique_ptr<Airfield> original;
+};
+
+TEST_F(SelectionTest, TheRubberBandSelectsThePointsInsideItAndShiftAndCtrlCombine) {
+    LoadFive();
+    ExpectSelected({0});  // the current row's point, as after every load
+    // While the band is dragged its outline is dotted over the view: every other pixel.
+    Mouse(QEvent::MouseButtonPress, QPointF(300, 300));
+    Mouse(QEvent::MouseMove, QPointF(340, 320));
+    EXPECT_EQ(window->pic_airfield->Pixel(320, 300), kBlack);
+    EXPECT_EQ(window->pic_airfield->Pixel(321, 300), kPaleGreen);
+    EXPECT_EQ(window->pic_airfield->Pixel(340, 310), kBlack);
+    EXPECT_EQ(window->pic_airfield->Pixel(340, 311), kPaleGreen);
+    EXPECT_EQ(window->pic_airfield->Pixel(320, 305), kPaleGreen);  // inside stays as it was
+    Mouse(QEvent::MouseButtonRelease, QPointF(340, 320));
+    ExpectSelected({0, 1, 2});
+    EXPECT_EQ(window->pic_airfield->Pixel(320, 300), kPaleGreen);  // the band is gone
+    // Shift adds the points of the next band.
+    Band(QPointF(400, 200), QPointF(420, 220), Qt::ShiftModifier);
+    ExpectSelected({0, 1, 2, 3});
+    // Ctrl toggles: 2 and 3 leave, 4 joins.
+    Band(QPointF(328, 200), QPointF(420, 320), Qt::ControlModifier);
+    ExpectSelected({0, 1});
+    Band(QPointF(200, 400), QPointF(220, 420), Qt::ControlModifier);
+    ExpectSelected({0, 1, 4});
+    // A plain band replaces the selection; one point inside is the current row.
+    Band(QPointF(405, 205), QPointF(420, 220));
+    ExpectSelected({3});
+    EXPECT_EQ(window->flx_points->Row(), 4);
+    // A band round nothing leaves the current row's point.
+    Band(QPointF(100, 100), QPointF(120, 120));
+    ExpectSelected({3});
+    // Nothing moved, and no step was made.
+    EXPECT_EQ(Bytes(model()), Bytes(*original));
+    EXPECT_EQ(window->history().UndoCount(), 0u);
+}
+
+TEST_F(SelectionTest, APressWithoutAMoveOrEscClearsTheSelectionOfMany) {
+    LoadFive();
+    Band(QPointF(300, 300), QPointF(340, 320));
+    ExpectSelected({0, 1, 2});
+    Mouse(QEvent::MouseButtonPress, QPointF(100, 500));
+    Mouse(QEvent::MouseButtonRelease, QPointF(100, 500));
+    ExpectSelected({0});  // the current row stays the one selected
+    Band(QPointF(300, 300), QPointF(340, 320));
+    Keys(QKeySequence(Qt::Key_Escape), window->pic_airfield);
+    ExpectSelected({0});
+}
+
+TEST_F(SelectionTest, CtrlASelectsEveryPointAndTheSelectionEmptiesOnAChangeOfView) {
+    LoadFive(2);
+    Keys(QKeySequence(Qt::CTRL | Qt::Key_A), window->pic_airfield);
+    ExpectSelected({0, 1, 2, 3, 4});
+    // Another section starts without it.
+    window->hscr_currsec->setValue(2);
+    ExpectSelected({0});
+    Trigger(Command::SelectAll);
+    ExpectSelected({0, 1, 2, 3, 4});
+    // "Show All?" forgets it too, and so does a load.
+    window->chk_allsec->setChecked(true);
+    window->chk_allsec->setChecked(false);
+    ExpectSelected({0});
+    Trigger(Command::SelectAll);
+    LoadPath(window->AirfieldFile());
+    ExpectSelected({0});
+}
+
+TEST_F(SelectionTest, TheGridsShiftClickShiftArrowAndCtrlClickFollowIntoTheView) {
+    LoadFive();
+    ListGrid* g = window->flx_points;
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, CellCentre(g, 2, 1));
+    ExpectSelected({1});
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::ShiftModifier, CellCentre(g, 4, 1));
+    ExpectSelected({1, 2, 3});
+    QTest::keyClick(g, Qt::Key_Down, Qt::ShiftModifier);
+    ExpectSelected({1, 2, 3, 4});
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::ControlModifier, CellCentre(g, 3, 1));
+    ExpectSelected({1, 3, 4});
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::ControlModifier, CellCentre(g, 1, 1));
+    ExpectSelected({0, 1, 3, 4});
+    // A plain click selects its row alone, as ever.
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, CellCentre(g, 5, 1));
+    ExpectSelected({4});
+    // Ctrl+click on another row makes two; on one of them again leaves one.
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::ControlModifier, CellCentre(g, 1, 1));
+    ExpectSelected({0, 4});
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::ControlModifier, CellCentre(g, 5, 1));
+    ExpectSelected({0});
+}
+
+TEST_F(SelectionTest, AGroupDragMovesEverySelectedPointByThePressedPointsDisplacement) {
+    LoadFive();
+    Band(QPointF(300, 300), QPointF(340, 320));          // 0, 1 and 2
+    Mouse(QEvent::MouseButtonPress, QPointF(323, 313));  // on point 1
+    Mouse(QEvent::MouseMove, QPointF(350.5, 290.25));
+    const WorldPoint w = SurfaceToWorld(350.5f, 290.25f, kLoadedView);
+    // The pressed point is at the cursor; the others moved as far, rounded once.
+    EXPECT_EQ(Sec().points[1].x, w.x);
+    EXPECT_EQ(Sec().points[1].y, w.y);
+    EXPECT_EQ(Sec().points[0].x, static_cast<float>(0.0 + (double{w.x} - 96.0)));
+    EXPECT_EQ(Sec().points[0].y, w.y);
+    EXPECT_EQ(Sec().points[2].x, static_cast<float>(192.0 + (double{w.x} - 96.0)));
+    EXPECT_EQ(Sec().points[3].x, 960.0f);  // not selected
+    EXPECT_EQ(Sec().points[0].z, 3.0f);
+    QTest::qWait(40);
+    EXPECT_NE(window->Label_readout->text().indexOf(QStringLiteral("   dx ")), -1)
+        << window->Label_readout->text().toStdString();
+    EXPECT_NE(window->Label_readout->text().indexOf(QStringLiteral("w 192  h 0")), -1);
+    Mouse(QEvent::MouseButtonRelease, QPointF(350.5, 290.25));
+    EXPECT_EQ(Selected(), (std::vector<int>{0, 1, 2}));
+    // One step, undone whole; the selection stays on its points.
+    EXPECT_EQ(window->history().UndoCount(), 1u);
+    Trigger(Command::Undo);
+    EXPECT_EQ(Bytes(model()), Bytes(*original));
+    ExpectSelected({0, 1, 2});
+    // A press on a point outside the selection drags it alone and selects it.
+    Mouse(QEvent::MouseButtonPress, QPointF(412, 212));
+    Mouse(QEvent::MouseMove, QPointF(420, 220));
+    Mouse(QEvent::MouseButtonRelease, QPointF(420, 220));
+    EXPECT_EQ(Sec().points[0].x, 0.0f);
+    EXPECT_EQ(Sec().points[3].x, SurfaceToWorld(420, 220, kLoadedView).x);
+    EXPECT_EQ(Selected(), std::vector<int>{3});
+    EXPECT_EQ(GridRows(), std::vector<int>{3});
+}
+
+TEST_F(SelectionTest, ShiftHoldsADragToTheNearerAxisThroughThePress) {
+    LoadFive();
+    // Single drag: the cursor is further off horizontally, so y stays at the press's.
+    Mouse(QEvent::MouseButtonPress, QPointF(412, 212));
+    Mouse(QEvent::MouseMove, QPointF(452, 220), Qt::ShiftModifier);
+    const WorldPoint press = SurfaceToWorld(412, 212, kLoadedView);
+    const WorldPoint at = SurfaceToWorld(452, 220, kLoadedView);
+    EXPECT_EQ(Sec().points[3].x, at.x);
+    EXPECT_EQ(Sec().points[3].y, press.y);
+    Mouse(QEvent::MouseButtonRelease, QPointF(452, 220), Qt::ShiftModifier);
+}
+
+TEST_F(SelectionTest, EscDuringADragPutsEveryPointBackAndRecordsNoStep) {
+    LoadFive();
+    Band(QPointF(300, 300), QPointF(340, 320));
+    Mouse(QEvent::MouseButtonPress, QPointF(322, 312));
+    Mouse(QEvent::MouseMove, QPointF(380, 250));
+    ASSERT_NE(Sec().points[0].x, 0.0f);
+    Keys(QKeySequence(Qt::Key_Escape), window->pic_airfield);
+    EXPECT_EQ(Bytes(model()), Bytes(*original));
+    EXPECT_EQ(window->state.dragpt, -1);
+    Mouse(QEvent::MouseMove, QPointF(390, 260));  // the drag is over
+    Mouse(QEvent::MouseButtonRelease, QPointF(390, 260));
+    EXPECT_EQ(Bytes(model()), Bytes(*original));
+    EXPECT_EQ(window->history().UndoCount(), 0u);
+    EXPECT_FALSE(window->isWindowModified());
+    ExpectSelected({0, 1, 2});  // the selection stays; the next Esc clears it
+    // A drag of one point is put back the same way.
+    Mouse(QEvent::MouseButtonPress, QPointF(412, 212));
+    Mouse(QEvent::MouseMove, QPointF(450, 250));
+    Trigger(Command::ClearSelection);
+    Mouse(QEvent::MouseButtonRelease, QPointF(450, 250));
+    EXPECT_EQ(Bytes(model()), Bytes(*original));
+    EXPECT_EQ(window->history().UndoCount(), 0u);
+}
+
+TEST_F(SelectionTest, ArrowKeysOnThePlanViewNudgeTheSelectionOnePixelOrTen) {
+    LoadFive();
+    // A click on the plan view gives it the focus.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::mouseClick(window->pic_airfield, Qt::LeftButton, {}, QPoint(100, 500));
+    ASSERT_EQ(QApplication::focusWidget(), window->pic_airfield);
+    QTest::keyClick(window->pic_airfield, Qt::Key_Right);  // point 0, the current row's
+    EXPECT_EQ(Sec().points[0].x, 9.6f);
+    QTest::keyClick(window->pic_airfield, Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(Sec().points[0].y, 96.0f);
+    EXPECT_EQ(window->history().UndoCount(), 2u);
+    // With many selected all move, one step a press.
+    Band(QPointF(300, 320), QPointF(420, 200));  // 0 (now at about (313, 302)), 1, 2, 3
+    ASSERT_EQ(Selected(), (std::vector<int>{0, 1, 2, 3}));
+    QTest::keyClick(window->pic_airfield, Qt::Key_Left);
+    EXPECT_EQ(Sec().points[0].x, static_cast<float>(double{9.6f} - 9.6));
+    EXPECT_EQ(Sec().points[1].x, static_cast<float>(96.0 - 9.6));
+    EXPECT_EQ(Sec().points[3].x, static_cast<float>(960.0 - 9.6));
+    EXPECT_EQ(Sec().points[4].x, -960.0f);
+    EXPECT_EQ(window->history().UndoCount(), 3u);
+    Trigger(Command::Undo);
+    Trigger(Command::Undo);
+    Trigger(Command::Undo);
+    EXPECT_EQ(Bytes(model()), Bytes(*original));
+}
+
+TEST_F(SelectionTest, DeleteAsksOnceForTheSelectionAndIsOneStep) {
+    LoadFive();
+    Band(QPointF(300, 300), QPointF(340, 320));
+    msgbox->answers.push_back(false);
+    QTest::mouseClick(window->cmd_point_delete, Qt::LeftButton);
+    EXPECT_EQ(msgbox->questions, std::vector<std::string>{"Delete the 3 selected points?"});
+    EXPECT_EQ(Sec().numpoints, 5);
+    msgbox->answers.push_back(true);
+    QTest::mouseClick(window->cmd_point_delete, Qt::LeftButton);
+    ASSERT_EQ(Sec().numpoints, 2);
+    EXPECT_EQ(Sec().points[0].x, 960.0f);
+    EXPECT_EQ(Sec().points[1].x, -960.0f);
+    EXPECT_EQ(window->history().UndoCount(), 1u);
+    Trigger(Command::Undo);
+    EXPECT_EQ(Bytes(model()), Bytes(*original));
+}
+
+}  // namespace
+}  // namespace ostrane
