@@ -72,6 +72,10 @@ const CommandRow kCommands[] = {
      "Ctrl+A"},
     {Command::ClearSelection, "act_select_none", "Select &None",
      "Put back the points of a drag under way, or clear the selection", "Esc"},
+    {Command::WeldPoints, "act_weld", "&Weld Points",
+     "Put selected points that lie within each other's reach on one spot", "Ctrl+J"},
+    {Command::SelectPartners, "act_select_partners", "Select &Partners",
+     "Add the points on the same spot as a selected one", ""},
 };
 
 // What a menu holds: a command, a line between groups, or the recent files' submenu.
@@ -96,7 +100,8 @@ const std::vector<MenuRow>& Menus() {
           Item(Command::Quit)}},
         {"mnu_edit", "&Edit",
          {Item(Command::Undo), Item(Command::Redo), kLine, Item(Command::SelectAll),
-          Item(Command::ClearSelection)}},
+          Item(Command::ClearSelection), Item(Command::SelectPartners), kLine,
+          Item(Command::WeldPoints)}},
         {"mnu_view", "&View",
          {Item(Command::ZoomIn), Item(Command::ZoomOut), kLine, Item(Command::ShowAll),
           Item(Command::ShowPoints), kLine, Item(Command::PreviousSection),

@@ -44,6 +44,8 @@ enum class Command {
     About,
     SelectAll,
     ClearSelection,
+    WeldPoints,
+    SelectPartners,
     Count,  // not a command: how many there are; new commands go above it
 };
 inline constexpr int kCommandCount = static_cast<int>(Command::Count);

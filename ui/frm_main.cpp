@@ -274,6 +274,8 @@ void frm_main::ConnectHandlers() {
         {Command::About, &frm_main::act_about_Click},
         {Command::SelectAll, &frm_main::act_select_all_Click},
         {Command::ClearSelection, &frm_main::act_select_none_Click},
+        {Command::WeldPoints, &frm_main::act_weld_Click},
+        {Command::SelectPartners, &frm_main::act_select_partners_Click},
     };
     for (const auto& [command, handler] : handlers)
         connect(c[command], &QAction::triggered, this, handler);

@@ -218,6 +218,8 @@ class frm_main : public QMainWindow, private PlanViewControls {
     void FitSelection();
     void act_select_all_Click();
     void act_select_none_Click();
+    void act_weld_Click();
+    void act_select_partners_Click();
     void CancelDrag();
     void flx_points_RangeClick();
     void flx_points_ToggleClick(int row);

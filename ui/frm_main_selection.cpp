@@ -98,6 +98,22 @@ void frm_main::act_select_none_Click() {
     SetSelection(PointSelection{});
 }
 
+// Selected points within each other's pick squares become one spot each; one step.
+void frm_main::act_weld_Click() {
+    if (modal_.Open() || !pic_airfield->isEnabled() || state.dragpt != -1 || band_) return;
+    const PointSelection welded = Selected();
+    if (welded.Count() < 2) return;
+    Edit(welded.Indices().front(), [&](SectionRec& s) { return WeldGroups(s, welded); });
+    DrawAirfield(state.currsec);
+    ShowReadout();
+}
+
+void frm_main::act_select_partners_Click() {
+    if (modal_.Open() || !pic_airfield->isEnabled() || state.dragpt != -1 || band_) return;
+    PointSelection s = Selected();
+    if (SelectPartners(CurrentSection(), s)) SetSelection(s);
+}
+
 // Every point the drag moved goes back where it was; the step, having changed nothing, is not
 // recorded.
 void frm_main::CancelDrag() {

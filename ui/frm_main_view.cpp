@@ -123,6 +123,8 @@ void frm_main::EnableEditing() {
     }
     act_undo_->setEnabled(e);
     act_redo_->setEnabled(e);
+    for (Command c : {Command::SelectAll, Command::WeldPoints, Command::SelectPartners})
+        commands()[c]->setEnabled(e);
     ShowSectionCommands();
 }
 

@@ -290,5 +290,47 @@ TEST_F(SelectionTest, DeleteAsksOnceForTheSelectionAndIsOneStep) {
     EXPECT_EQ(Bytes(model()), Bytes(*original));
 }
 
+TEST_F(SelectionTest, WeldPutsNearPointsOnTheirMeanAndSelectPartnersFindsTheSameSpot) {
+    auto f = std::make_unique<Airfield>();
+    f->numsections = 1;
+    SectionRec& sec = f->sections[0];
+    sec.texture = "grass";
+    const PointRec pts[] = {{0, 0, 1, 0.5f, 0.5f},
+                            {10, 6, 2, 0.25f, 0.25f},
+                            {300, 300, 3, 0, 0},
+                            {0, 0, 4, 1, 1},
+                            {30, 6, 5, 0, 0}};
+    for (const PointRec& p : pts)
+        sec.points[sec.numpoints++] = p;
+    Load(*f);
+    // The current row's point 0 and its partner 3.
+    Trigger(Command::SelectPartners);
+    EXPECT_EQ(Selected(), (std::vector<int>{0, 3}));
+    // 0, 1, 3 and 4 in the band: 4 lies within reach of 1 only, which is within reach of 0
+    // and 3, so all four are one spot; 2 is not selected.
+    Band(QPointF(305, 305), QPointF(318, 318));
+    ASSERT_EQ(Selected(), (std::vector<int>{0, 1, 3, 4}));
+    Keys(QKeySequence(Qt::CTRL | Qt::Key_J), window->pic_airfield);
+    const float mx = static_cast<float>((0.0 + 10 + 0 + 30) / 4);
+    const float my = static_cast<float>((0.0 + 6 + 0 + 6) / 4);
+    for (int k : {0, 1, 3, 4}) {
+        EXPECT_EQ(model().sections[0].points[k].x, mx) << k;
+        EXPECT_EQ(model().sections[0].points[k].y, my) << k;
+        EXPECT_EQ(model().sections[0].points[k].z, pts[k].z) << k;
+        EXPECT_EQ(model().sections[0].points[k].u, pts[k].u) << k;
+    }
+    EXPECT_EQ(model().sections[0].points[2].x, 300.0f);
+    EXPECT_EQ(window->history().UndoCount(), 1u);
+    Trigger(Command::Undo);
+    EXPECT_EQ(Bytes(model()), Bytes(*f));
+}
+
+TEST_F(SelectionTest, CtrlAInTheTextureFieldSelectsItsTextNotThePoints) {
+    LoadFive();
+    Keys(QKeySequence(Qt::CTRL | Qt::Key_A), window->txt_texture);
+    EXPECT_EQ(Selected(), std::vector<int>{0});
+    EXPECT_EQ(window->txt_texture->selectedText().toStdString(), "grass");
+}
+
 }  // namespace
 }  // namespace ostrane
