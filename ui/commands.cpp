@@ -76,6 +76,8 @@ const CommandRow kCommands[] = {
      "Put selected points that lie within each other's reach on one spot", "Ctrl+J"},
     {Command::SelectPartners, "act_select_partners", "Select &Partners",
      "Add the points on the same spot as a selected one", ""},
+    {Command::TransformSelection, "act_transform", "&Transform Selection...",
+     "Move, turn or scale the selected points exactly, or set their height", "Ctrl+T"},
 };
 
 // What a menu holds: a command, a line between groups, or the recent files' submenu.
@@ -101,7 +103,7 @@ const std::vector<MenuRow>& Menus() {
         {"mnu_edit", "&Edit",
          {Item(Command::Undo), Item(Command::Redo), kLine, Item(Command::SelectAll),
           Item(Command::ClearSelection), Item(Command::SelectPartners), kLine,
-          Item(Command::WeldPoints)}},
+          Item(Command::TransformSelection), Item(Command::WeldPoints)}},
         {"mnu_view", "&View",
          {Item(Command::ZoomIn), Item(Command::ZoomOut), kLine, Item(Command::ShowAll),
           Item(Command::ShowPoints), kLine, Item(Command::PreviousSection),

@@ -46,6 +46,7 @@ enum class Command {
     ClearSelection,
     WeldPoints,
     SelectPartners,
+    TransformSelection,
     Count,  // not a command: how many there are; new commands go above it
 };
 inline constexpr int kCommandCount = static_cast<int>(Command::Count);

@@ -276,6 +276,7 @@ void frm_main::ConnectHandlers() {
         {Command::ClearSelection, &frm_main::act_select_none_Click},
         {Command::WeldPoints, &frm_main::act_weld_Click},
         {Command::SelectPartners, &frm_main::act_select_partners_Click},
+        {Command::TransformSelection, &frm_main::act_transform_Click},
     };
     for (const auto& [command, handler] : handlers)
         connect(c[command], &QAction::triggered, this, handler);

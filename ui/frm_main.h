@@ -42,6 +42,7 @@ class RecentFiles;
 class RecoveryKeeper;
 class frm_element;
 class frm_point;
+class frm_transform;
 
 class frm_main : public QMainWindow, private PlanViewControls {
     Q_OBJECT
@@ -104,6 +105,7 @@ class frm_main : public QMainWindow, private PlanViewControls {
     CommonDialog& cmdiag() { return *cmdiag_; }
     frm_point& PointDialog();
     frm_element& ElementDialog();
+    frm_transform& TransformDialog();
 
     // Redraws one section and refills its lists, or all sections for -1.
     void DrawAirfield(int secnum);
@@ -220,6 +222,7 @@ class frm_main : public QMainWindow, private PlanViewControls {
     void act_select_none_Click();
     void act_weld_Click();
     void act_select_partners_Click();
+    void act_transform_Click();
     void CancelDrag();
     void flx_points_RangeClick();
     void flx_points_ToggleClick(int row);
@@ -280,6 +283,7 @@ class frm_main : public QMainWindow, private PlanViewControls {
     std::unique_ptr<MessageBox> msgbox_;
     frm_point* point_dialog_ = nullptr;
     frm_element* element_dialog_ = nullptr;
+    frm_transform* transform_dialog_ = nullptr;
     // Every dialog and message box the window opens is shown through it.
     OneModal modal_;
     // Counts loads and edits: a dialog's answer is taken only while the airfield stands as it

@@ -10,6 +10,7 @@
 #include "platform/drawing_surface.h"
 #include "platform/list_grid.h"
 #include "ui/frm_main.h"
+#include "ui/frm_transform.h"
 #include "view/transform.h"
 
 namespace ostrane {
@@ -112,6 +113,34 @@ void frm_main::act_select_partners_Click() {
     if (modal_.Open() || !pic_airfield->isEnabled() || state.dragpt != -1 || band_) return;
     PointSelection s = Selected();
     if (SelectPartners(CurrentSection(), s)) SetSelection(s);
+}
+
+frm_transform& frm_main::TransformDialog() {
+    if (!transform_dialog_) transform_dialog_ = new frm_transform(this);
+    return *transform_dialog_;
+}
+
+// The dialog's transform and height, applied as one step on OK; Cancel changes nothing.
+void frm_main::act_transform_Click() {
+    if (modal_.Open() || !pic_airfield->isEnabled() || state.dragpt != -1 || band_) return;
+    const PointSelection chosen = Selected();
+    const auto box = SelectionBounds(CurrentSection(), chosen);
+    if (chosen.Empty()) return;
+    frm_transform& dlg = TransformDialog();
+    dlg.SendCentre(box ? static_cast<float>(box->CentreX()) : 0.0f,
+                   box ? static_cast<float>(box->CentreY()) : 0.0f);
+    const auto opened_on = std::pair(airfield_version_, state.currsec);
+    modal_.Run([&] { dlg.ShowModal(); });
+    if (dlg.cancelled || opened_on != std::pair(airfield_version_, state.currsec)) return;
+    const GroupTransform t = dlg.Transform();
+    const bool height = dlg.SetsHeight();
+    const float z = dlg.z;
+    Edit(chosen.Indices().front(), [&](SectionRec& s) {
+        const bool moved = TransformGroup(s, chosen, t);
+        return (height && SetGroupHeight(s, chosen, z)) || moved;
+    });
+    DrawAirfield(state.currsec);
+    ShowReadout();
 }
 
 // Every point the drag moved goes back where it was; the step, having changed nothing, is not

@@ -123,7 +123,8 @@ void frm_main::EnableEditing() {
     }
     act_undo_->setEnabled(e);
     act_redo_->setEnabled(e);
-    for (Command c : {Command::SelectAll, Command::WeldPoints, Command::SelectPartners})
+    for (Command c : {Command::SelectAll, Command::WeldPoints, Command::SelectPartners,
+                      Command::TransformSelection})
         commands()[c]->setEnabled(e);
     ShowSectionCommands();
 }

@@ -217,6 +217,7 @@ TEST_F(MenusTest, TheMenusHoldTheCommandsWithTheirKeys) {
           {"Select &None", "Esc"},
           {"Select &Partners", ""},
           {"-", ""},
+          {"&Transform Selection...", "Ctrl+T"},
           {"&Weld Points", "Ctrl+J"}}},
         {"mnu_view",
          "&View",

@@ -6,6 +6,7 @@
 #include <QScrollBar>
 
 #include "tests/ui/ui_fixture.h"
+#include "ui/frm_transform.h"
 #include "view/transform.h"
 
 namespace ostrane {
@@ -323,6 +324,54 @@ TEST_F(SelectionTest, WeldPutsNearPointsOnTheirMeanAndSelectPartnersFindsTheSame
     EXPECT_EQ(window->history().UndoCount(), 1u);
     Trigger(Command::Undo);
     EXPECT_EQ(Bytes(model()), Bytes(*f));
+}
+
+TEST_F(SelectionTest, TransformSelectionTurnsMovesAndSetsTheHeightAsOneStep) {
+    LoadFive();
+    Band(QPointF(300, 300), QPointF(340, 320));  // 0 (0, 0), 1 (96, 0), 2 (192, 0)
+    // Cancel changes nothing, whatever was typed.
+    ModalAnswer cancel(AnyModal(), [](QWidget* m) {
+        auto* d = qobject_cast<frm_transform*>(m);
+        ASSERT_NE(d, nullptr);
+        d->txt_dx->selectAll();
+        QTest::keyClicks(d->txt_dx, "50");
+        QTest::mouseClick(d->cmd_cancel, Qt::LeftButton);
+    });
+    Keys(QKeySequence(Qt::CTRL | Qt::Key_T), window->pic_airfield);
+    EXPECT_TRUE(cancel.answered());
+    EXPECT_EQ(Bytes(model()), Bytes(*original));
+    // A quarter turn about the box's centre (96, 0), then 100 to the right and 1 up: "1x"
+    // turns red and keeps the last number it read, 1.
+    ModalAnswer ok(AnyModal(), [](QWidget* m) {
+        auto* d = qobject_cast<frm_transform*>(m);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->txt_about_x->text(), "96");
+        EXPECT_EQ(d->txt_dx->text(), "0");  // the last dialog's text is not kept
+        d->txt_degrees->selectAll();
+        QTest::keyClicks(d->txt_degrees, "90");
+        d->txt_dx->selectAll();
+        QTest::keyClicks(d->txt_dx, "100");
+        d->txt_dy->selectAll();
+        QTest::keyClicks(d->txt_dy, "1x");
+        EXPECT_EQ(d->txt_dy->palette().color(QPalette::Text), QColor(Qt::red));
+        d->txt_z->selectAll();
+        QTest::keyClicks(d->txt_z, "7.5");
+        EXPECT_TRUE(d->chk_height->isChecked());
+        QTest::mouseClick(d->cmd_OK, Qt::LeftButton);
+    });
+    Keys(QKeySequence(Qt::CTRL | Qt::Key_T), window->pic_airfield);
+    EXPECT_TRUE(ok.answered());
+    const float want[][2] = {{196, -95}, {196, 1}, {196, 97}};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(Sec().points[k].x, want[k][0]) << k;
+        EXPECT_EQ(Sec().points[k].y, want[k][1]) << k;
+        EXPECT_EQ(Sec().points[k].z, 7.5f) << k;
+        EXPECT_EQ(Sec().points[k].u, 0.25f) << k;
+    }
+    EXPECT_EQ(Sec().points[3].z, 3.0f);
+    EXPECT_EQ(window->history().UndoCount(), 1u);
+    Trigger(Command::Undo);
+    EXPECT_EQ(Bytes(model()), Bytes(*original));
 }
 
 TEST_F(SelectionTest, CtrlAInTheTextureFieldSelectsItsTextNotThePoints) {
