@@ -78,6 +78,11 @@ const CommandRow kCommands[] = {
      "Add the points on the same spot as a selected one", ""},
     {Command::TransformSelection, "act_transform", "&Transform Selection...",
      "Move, turn or scale the selected points exactly, or set their height", "Ctrl+T"},
+    {Command::Cut, "act_cut", "Cu&t", "Copy the selected points, then delete them", "Ctrl+X"},
+    {Command::Copy, "act_copy", "&Copy", "Copy the selected points and the elements among them",
+     "Ctrl+C"},
+    {Command::Paste, "act_paste", "&Paste", "Add the points copied to this section, in place",
+     "Ctrl+V"},
 };
 
 // What a menu holds: a command, a line between groups, or the recent files' submenu.
@@ -101,7 +106,8 @@ const std::vector<MenuRow>& Menus() {
          {Item(Command::Open), kRecent, kLine, Item(Command::Save), Item(Command::SaveAs), kLine,
           Item(Command::Quit)}},
         {"mnu_edit", "&Edit",
-         {Item(Command::Undo), Item(Command::Redo), kLine, Item(Command::SelectAll),
+         {Item(Command::Undo), Item(Command::Redo), kLine, Item(Command::Cut),
+          Item(Command::Copy), Item(Command::Paste), kLine, Item(Command::SelectAll),
           Item(Command::ClearSelection), Item(Command::SelectPartners), kLine,
           Item(Command::TransformSelection), Item(Command::WeldPoints)}},
         {"mnu_view", "&View",

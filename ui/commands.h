@@ -47,6 +47,9 @@ enum class Command {
     WeldPoints,
     SelectPartners,
     TransformSelection,
+    Copy,
+    Cut,
+    Paste,
     Count,  // not a command: how many there are; new commands go above it
 };
 inline constexpr int kCommandCount = static_cast<int>(Command::Count);

@@ -277,6 +277,9 @@ void frm_main::ConnectHandlers() {
         {Command::WeldPoints, &frm_main::act_weld_Click},
         {Command::SelectPartners, &frm_main::act_select_partners_Click},
         {Command::TransformSelection, &frm_main::act_transform_Click},
+        {Command::Copy, &frm_main::act_copy_Click},
+        {Command::Cut, &frm_main::act_cut_Click},
+        {Command::Paste, &frm_main::act_paste_Click},
     };
     for (const auto& [command, handler] : handlers)
         connect(c[command], &QAction::triggered, this, handler);

@@ -223,6 +223,11 @@ class frm_main : public QMainWindow, private PlanViewControls {
     void act_weld_Click();
     void act_select_partners_Click();
     void act_transform_Click();
+    // Copy, cut and paste (frm_main_clipboard.cpp). True when the points were copied.
+    bool CopySelected();
+    void act_copy_Click();
+    void act_cut_Click();
+    void act_paste_Click();
     void CancelDrag();
     void flx_points_RangeClick();
     void flx_points_ToggleClick(int row);

@@ -124,7 +124,7 @@ void frm_main::EnableEditing() {
     act_undo_->setEnabled(e);
     act_redo_->setEnabled(e);
     for (Command c : {Command::SelectAll, Command::WeldPoints, Command::SelectPartners,
-                      Command::TransformSelection})
+                      Command::TransformSelection, Command::Copy, Command::Cut, Command::Paste})
         commands()[c]->setEnabled(e);
     ShowSectionCommands();
 }

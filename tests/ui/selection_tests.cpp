@@ -2,9 +2,14 @@
 // and toggles, Select All and Esc, moving a group by dragging and by the arrow keys, deleting
 // a selection, and undo of each.
 #include <QAction>
+#include <QClipboard>
 #include <QLabel>
+#include <QMimeData>
 #include <QScrollBar>
+#include <array>
+#include <bit>
 
+#include "cli/airfield_json.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/frm_transform.h"
 #include "view/transform.h"
@@ -372,6 +377,86 @@ TEST_F(SelectionTest, TransformSelectionTurnsMovesAndSetsTheHeightAsOneStep) {
     EXPECT_EQ(window->history().UndoCount(), 1u);
     Trigger(Command::Undo);
     EXPECT_EQ(Bytes(model()), Bytes(*original));
+}
+
+TEST_F(SelectionTest, CopyAndPasteCarryThePointsAndTheirElementsToAnotherSection) {
+    auto f = std::make_unique<Airfield>();
+    f->numsections = 2;
+    for (int s = 0; s < 2; ++s) {
+        SectionRec& sec = f->sections[s];
+        sec.texture = "grass";
+        const std::pair<float, float> pts[] = {{0, 0}, {96, 0}, {192, 0}, {960, 960}, {-960, -960}};
+        for (auto [x, y] : pts)
+            sec.points[sec.numpoints++] = PointRec{x, y, 3, 0.25f, 0.75f};
+        sec.elements[sec.numelements++] = ElementRec{0, 1, 2};
+        sec.elements[sec.numelements++] = ElementRec{2, 3, 4};
+    }
+    f->sections[0].points[1].z = -0.0f;  // carried bit for bit
+    Load(*f);
+    original = std::move(f);
+    Band(QPointF(300, 300), QPointF(340, 320));  // 0, 1, 2
+    Keys(QKeySequence(Qt::CTRL | Qt::Key_C), window->pic_airfield);
+    // The clipboard holds the command-line tool's JSON form, as the editor's type and as text.
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    ASSERT_TRUE(data->hasFormat(QStringLiteral("application/x-ostrane-points+json")));
+    auto read = std::make_unique<Airfield>();
+    ASSERT_FALSE(cli::AirfieldFromJson(data->text().toStdString(), *read));
+    ASSERT_EQ(read->numsections, 1);
+    ASSERT_EQ(read->sections[0].numpoints, 3);
+    ASSERT_EQ(read->sections[0].numelements, 1);  // (2, 3, 4) has corners outside
+    EXPECT_EQ(std::bit_cast<uint32_t>(read->sections[0].points[1].z), 0x80000000u);
+    // Pasted into section 2: appended in place, the element renumbered, the points selected.
+    window->hscr_currsec->setValue(2);
+    Keys(QKeySequence(Qt::CTRL | Qt::Key_V), window->pic_airfield);
+    SectionRec& sec = model().sections[1];
+    ASSERT_EQ(sec.numpoints, 8);
+    ASSERT_EQ(sec.numelements, 3);
+    for (int k = 0; k < 3; ++k) {
+        using Bits = std::array<uint32_t, 5>;
+        EXPECT_EQ(std::bit_cast<Bits>(sec.points[5 + k]),
+                  std::bit_cast<Bits>(original->sections[0].points[k]))
+            << k;
+    }
+    EXPECT_EQ(sec.elements[2].p1, 5);
+    EXPECT_EQ(sec.elements[2].p2, 6);
+    EXPECT_EQ(sec.elements[2].p3, 7);
+    EXPECT_EQ(Selected(), (std::vector<int>{5, 6, 7}));
+    EXPECT_EQ(window->history().UndoCount(), 1u);
+    Trigger(Command::Undo);
+    EXPECT_EQ(Bytes(model()), Bytes(*original));
+    // Cut copies, then deletes as one step.
+    window->hscr_currsec->setValue(1);
+    Band(QPointF(300, 300), QPointF(340, 320));
+    Keys(QKeySequence(Qt::CTRL | Qt::Key_X), window->pic_airfield);
+    EXPECT_EQ(model().sections[0].numpoints, 2);
+    EXPECT_EQ(window->history().UndoCount(), 1u);  // the paste was undone
+    Trigger(Command::Undo);
+    EXPECT_EQ(Bytes(model()), Bytes(*original));
+}
+
+TEST_F(SelectionTest, APasteThatDoesNotFitIsRefusedWholeWithHowManyWouldNot) {
+    auto f = std::make_unique<Airfield>();
+    f->numsections = 1;
+    f->sections[0].texture = "grass";
+    f->sections[0].numpoints = 254;
+    Load(*f);
+    QApplication::clipboard()->setText(QStringLiteral(
+        R"({"sections": [{"texture": "t", "points": [{"x": 1, "y": 2, "z": 0, "u": 0, "v": 0},)"
+        R"({"x": 3, "y": 4, "z": 0, "u": 0, "v": 0}, {"x": 5, "y": 6, "z": 0, "u": 0, "v": 0}],)"
+        R"("elements": [[0, 1, 2]]}]})"));
+    Trigger(Command::Paste);
+    EXPECT_EQ(msgbox->messages,
+              std::vector<std::string>{"The paste does not fit in the section: 1 point would "
+                                       "not fit (a section holds 256 of each)."});
+    EXPECT_EQ(Bytes(model()), Bytes(*f));
+    EXPECT_EQ(window->history().UndoCount(), 0u);
+    // Text that is no such document is refused too; an element naming a point the text does
+    // not hold is no such document.
+    QApplication::clipboard()->setText(QStringLiteral(
+        R"({"sections": [{"texture": "t", "points": [], "elements": [[0, 1, 2]]}]})"));
+    Trigger(Command::Paste);
+    EXPECT_EQ(msgbox->messages.back(), "The clipboard holds no points to paste.");
+    EXPECT_EQ(Bytes(model()), Bytes(*f));
 }
 
 TEST_F(SelectionTest, CtrlAInTheTextureFieldSelectsItsTextNotThePoints) {
