@@ -134,6 +134,7 @@ const ShortcutRow kControlKeys[] = {
     {"Left, Right, Up, Down", "On the plan view: move the selected points a pixel"},
     {"Shift+Left, Shift+Right, Shift+Up, Shift+Down",
      "On the plan view: move the selected points ten pixels"},
+    {"Delete", "On the plan view: delete the selected points, after asking"},
     {"Enter, F2", "On a list: type the current row's values, as a double click does"},
     {"Delete", "On a list: delete the selected row's record, after asking"},
     {"Enter", "In a value dialog: OK"},

@@ -205,11 +205,15 @@ void frm_main::BandEnd(float x, float y, int16_t shift) {
 }
 
 // The arrow keys move the selected points by one pixel's worth of world units at the current
-// zoom, ten with Shift; each press is one step.
+// zoom, ten with Shift; each press is one step. Delete deletes them as Delete Point does.
 bool frm_main::PlanViewKey(QEvent* event) {
     if (event->type() != QEvent::KeyPress) return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) return false;
+    if (key->key() == Qt::Key_Delete && !(key->modifiers() & Qt::ShiftModifier)) {
+        cmd_point_delete_Click();  // the selected points, after asking
+        return true;
+    }
     int sx = 0, sy = 0;
     switch (key->key()) {
         case Qt::Key_Left:

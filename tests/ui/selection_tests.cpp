@@ -287,7 +287,8 @@ TEST_F(SelectionTest, DeleteAsksOnceForTheSelectionAndIsOneStep) {
     EXPECT_EQ(msgbox->questions, std::vector<std::string>{"Delete the 3 selected points?"});
     EXPECT_EQ(Sec().numpoints, 5);
     msgbox->answers.push_back(true);
-    QTest::mouseClick(window->cmd_point_delete, Qt::LeftButton);
+    QTest::keyClick(window->pic_airfield, Qt::Key_Delete);  // the plan view's key asks the same
+    EXPECT_EQ(msgbox->questions.back(), "Delete the 3 selected points?");
     ASSERT_EQ(Sec().numpoints, 2);
     EXPECT_EQ(Sec().points[0].x, 960.0f);
     EXPECT_EQ(Sec().points[1].x, -960.0f);
