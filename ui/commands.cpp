@@ -83,6 +83,14 @@ const CommandRow kCommands[] = {
      "Ctrl+C"},
     {Command::Paste, "act_paste", "&Paste", "Add the points copied to this section, in place",
      "Ctrl+V"},
+    {Command::SnapToGrid, "act_snap_grid", "Snap to &Grid",
+     "Round a dragged point to a grid at least 16 pixels wide (Ctrl during a drag: the other "
+     "way)",
+     "", QKeySequence::UnknownKey, Keys::Window, true},
+    {Command::SnapToPoints, "act_snap_points", "Snap to Poin&ts",
+     "Put a dragged point on the nearest point within 8 pixels (Ctrl during a drag: the other "
+     "way)",
+     "", QKeySequence::UnknownKey, Keys::Window, true},
 };
 
 // What a menu holds: a command, a line between groups, or the recent files' submenu.
@@ -112,7 +120,8 @@ const std::vector<MenuRow>& Menus() {
           Item(Command::TransformSelection), Item(Command::WeldPoints)}},
         {"mnu_view", "&View",
          {Item(Command::ZoomIn), Item(Command::ZoomOut), kLine, Item(Command::ShowAll),
-          Item(Command::ShowPoints), kLine, Item(Command::PreviousSection),
+          Item(Command::ShowPoints), kLine, Item(Command::SnapToGrid), Item(Command::SnapToPoints),
+          kLine, Item(Command::PreviousSection),
           Item(Command::NextSection), kLine, Item(Command::PanUp), Item(Command::PanLeft),
           Item(Command::PanRight), Item(Command::PanDown), Item(Command::Centre)}},
         {"mnu_help", "&Help", {Item(Command::KeyboardShortcuts), Item(Command::About)}},

@@ -50,6 +50,8 @@ enum class Command {
     Copy,
     Cut,
     Paste,
+    SnapToGrid,
+    SnapToPoints,
     Count,  // not a command: how many there are; new commands go above it
 };
 inline constexpr int kCommandCount = static_cast<int>(Command::Count);

@@ -236,6 +236,9 @@ class frm_main : public QMainWindow, private PlanViewControls {
     // The arrow keys on the plan view move the selection. True when the event is taken.
     bool PlanViewKey(QEvent* event);
     void ShowSelectionRows();
+    // Where snapping puts the dragged point the cursor (surface x, y) places at `at`; Ctrl
+    // turns snapping on when both kinds are off, and off when either is on.
+    WorldXY Snapped(WorldXY at, float x, float y, bool ctrl) const;
     void cmd_point_add_Click();
     void cmd_point_delete_Click();
     void cmd_elem_add_Click();

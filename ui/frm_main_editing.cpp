@@ -76,6 +76,7 @@ void frm_main::pic_airfield_MouseMove(float x, float y, int16_t shift) {
     if (drag_start_) {
         // Shift holds the move to the horizontal or the vertical through the press.
         if (shift & 1) at = ConstrainToAxis(drag_start_->press_x, drag_start_->press_y, at.x, at.y);
+        at = Snapped(at, x, y, (shift & 2) != 0);
         drag_start_->at_x = at.x;
         drag_start_->at_y = at.y;
     }

@@ -2,6 +2,7 @@
 // points grid's ranges and toggles, Select All and Select None, Esc during a drag, and the
 // arrow keys that move the selection. Without a selection of many, the points grid's current
 // row is the one selected point, as it always was.
+#include <QAction>
 #include <QKeyEvent>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "platform/list_grid.h"
 #include "ui/frm_main.h"
 #include "ui/frm_transform.h"
+#include "view/snap.h"
 #include "view/transform.h"
 
 namespace ostrane {
@@ -151,6 +153,33 @@ void frm_main::CancelDrag() {
     EndDrag();
     KeepRecovery();
     DrawAirfield(state.currsec);
+}
+
+WorldXY frm_main::Snapped(WorldXY at, float x, float y, bool ctrl) const {
+    bool grid = commands()[Command::SnapToGrid]->isChecked();
+    bool points = commands()[Command::SnapToPoints]->isChecked();
+    if (ctrl) {
+        if (grid || points) return at;
+        grid = points = true;
+    } else if (!grid && !points) {
+        return at;
+    }
+    const SectionRec& sec = airfield.sections[state.currsec];
+    const ViewFrame frame = FrameOf(state, pic_airfield->ScaleWidth(), pic_airfield->ScaleHeight());
+    if (points) {
+        PointSelection moving;
+        if (drag_start_ && drag_start_->group) {
+            moving = selection_;
+        } else {
+            for (const int k : {int{state.dragpt}, int{state.dragpt2}}) {
+                if (k >= 0) moving.Add(k);
+            }
+        }
+        if (auto k = SnapTarget(sec, frame, x, y, moving))
+            return {sec.points[*k].x, sec.points[*k].y};
+    }
+    if (grid) return SnapToGrid(at.x, at.y, GridSpacing(frame));
+    return at;
 }
 
 // Shift+click or Shift+arrow: the rows from Row to RowSel are the selection.

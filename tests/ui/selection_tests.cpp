@@ -460,6 +460,38 @@ TEST_F(SelectionTest, APasteThatDoesNotFitIsRefusedWholeWithHowManyWouldNot) {
     EXPECT_EQ(Bytes(model()), Bytes(*f));
 }
 
+TEST_F(SelectionTest, SnappingToTheGridAndToPointsAndCtrlTurnsItRound) {
+    LoadFive();
+    QAction* grid = window->commands()[Command::SnapToGrid];
+    QAction* points = window->commands()[Command::SnapToPoints];
+    EXPECT_FALSE(grid->isChecked());
+    EXPECT_FALSE(points->isChecked());
+    const auto drag = [&](QPoint from, QPointF to, Qt::KeyboardModifiers mods = {}) {
+        Mouse(QEvent::MouseButtonPress, from);
+        Mouse(QEvent::MouseMove, to, mods);
+        Mouse(QEvent::MouseButtonRelease, to, mods);
+    };
+    // Pixel (450.5, 230.25) is world (1329.6, 784.8); at 9.6 units a pixel the grid is 200.
+    grid->setChecked(true);
+    drag(kAt[3], QPointF(450.5, 230.25));
+    EXPECT_EQ(Sec().points[3].x, 1400.0f);
+    EXPECT_EQ(Sec().points[3].y, 800.0f);
+    // Ctrl turns it off for the drag: the point is at the cursor.
+    drag(QPoint(458, 229), QPointF(450.5, 230.25), Qt::ControlModifier);
+    EXPECT_EQ(Sec().points[3].x, SurfaceToWorld(450.5f, 230.25f, kLoadedView).x);
+    // Onto point 4 (-960, -960) at pixel (212, 412) from 3 pixels away, exactly.
+    grid->setChecked(false);
+    points->setChecked(true);
+    drag(kAt[0], QPointF(214, 410));
+    EXPECT_EQ(Sec().points[0].x, -960.0f);
+    EXPECT_EQ(Sec().points[0].y, -960.0f);
+    // With both off, Ctrl turns both on: away from every point, the grid.
+    points->setChecked(false);
+    drag(kAt[1], QPointF(340, 300), Qt::ControlModifier);  // world (268.8, 115.2)
+    EXPECT_EQ(Sec().points[1].x, 200.0f);
+    EXPECT_EQ(Sec().points[1].y, 200.0f);
+}
+
 TEST_F(SelectionTest, CtrlAInTheTextureFieldSelectsItsTextNotThePoints) {
     LoadFive();
     Keys(QKeySequence(Qt::CTRL | Qt::Key_A), window->txt_texture);
