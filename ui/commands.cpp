@@ -91,6 +91,8 @@ const CommandRow kCommands[] = {
      "Put a dragged point on the nearest point within 8 pixels (Ctrl during a drag: the other "
      "way)",
      "", QKeySequence::UnknownKey, Keys::Window, true},
+    {Command::ShowGrid, "act_show_grid", "Show G&rid", "Draw the lines of the snapping grid", "",
+     QKeySequence::UnknownKey, Keys::Window, true},
 };
 
 // What a menu holds: a command, a line between groups, or the recent files' submenu.
@@ -121,6 +123,7 @@ const std::vector<MenuRow>& Menus() {
         {"mnu_view", "&View",
          {Item(Command::ZoomIn), Item(Command::ZoomOut), kLine, Item(Command::ShowAll),
           Item(Command::ShowPoints), kLine, Item(Command::SnapToGrid), Item(Command::SnapToPoints),
+          Item(Command::ShowGrid),
           kLine, Item(Command::PreviousSection),
           Item(Command::NextSection), kLine, Item(Command::PanUp), Item(Command::PanLeft),
           Item(Command::PanRight), Item(Command::PanDown), Item(Command::Centre)}},

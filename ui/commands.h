@@ -52,6 +52,7 @@ enum class Command {
     Paste,
     SnapToGrid,
     SnapToPoints,
+    ShowGrid,
     Count,  // not a command: how many there are; new commands go above it
 };
 inline constexpr int kCommandCount = static_cast<int>(Command::Count);

@@ -288,6 +288,7 @@ void frm_main::ConnectHandlers() {
     // the box or from the menu.
     connect(c[Command::ShowAll], &QAction::toggled, this, &frm_main::chk_allsec_Click);
     connect(c[Command::ShowPoints], &QAction::toggled, this, &frm_main::chk_points_Click);
+    connect(c[Command::ShowGrid], &QAction::toggled, this, &frm_main::RedrawCurrentView);
     connect(hscr_currsec, &QScrollBar::valueChanged, this, &frm_main::hscr_currsec_Change);
     connect(hscr_currsec, &QScrollBar::valueChanged, this, &frm_main::ShowSectionCommands);
     connect(hscr_currsec, &QScrollBar::rangeChanged, this, &frm_main::ShowSectionCommands);

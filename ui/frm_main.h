@@ -280,6 +280,7 @@ class frm_main : public QMainWindow, private PlanViewControls {
     void SetPointsText(std::string_view text) override;
     void SetElementsText(std::string_view text) override;
     bool ShowPoints() override;
+    double ShownGridSpacing() override;
 
     MainCommands* commands_ = nullptr;
     QDialog* shortcuts_window_ = nullptr;

@@ -182,6 +182,11 @@ WorldXY frm_main::Snapped(WorldXY at, float x, float y, bool ctrl) const {
     return at;
 }
 
+double frm_main::ShownGridSpacing() {
+    if (!commands()[Command::ShowGrid]->isChecked()) return 0;
+    return GridSpacing(FrameOf(state, pic_airfield->ScaleWidth(), pic_airfield->ScaleHeight()));
+}
+
 // Shift+click or Shift+arrow: the rows from Row to RowSel are the selection.
 void frm_main::flx_points_RangeClick() {
     PointSelection range;

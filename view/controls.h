@@ -53,6 +53,7 @@ inline constexpr Colour kRed = 0x0000FF;
 inline constexpr Colour kBlue = 0xFF0000;
 inline constexpr Colour kBlack = 0x000000;
 inline constexpr Colour kPaleGreen = 0xC0FFC0;
+inline constexpr Colour kGridColour = 0xA8E0A8;  // a shade darker than the background
 
 // How a marker is drawn: the circle's radius and its colour.
 struct MarkerStyle {

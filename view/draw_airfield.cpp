@@ -1,6 +1,7 @@
 #include "view/draw_airfield.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "model/numbers.h"
 #include "model/same_bits.h"
@@ -147,11 +148,39 @@ void DrawSection(const SectionRec& sec, const EditorState& st, PlanViewControls&
     picture.Draw();
 }
 
+// The grid's lines across the whole surface, 1 pixel wide in a pale tone, at every multiple of
+// the spacing that is in view.
+void DrawGrid(PlanViewControls& c, const EditorState& st) {
+    const double spacing = c.ShownGridSpacing();
+    if (!(spacing > 0) || !std::isfinite(spacing)) return;
+    SurfaceControl& surface = c.Surface();
+    const float w = surface.ScaleWidth(), h = surface.ScaleHeight();
+    const ViewFrame frame = FrameOf(st, w, h);
+    const WorldPoint a = SurfaceToWorld(0, 0, frame), b = SurfaceToWorld(w, h, frame);
+    // Lines at least 16 pixels apart are a few hundred at most; a closer grid is not drawn.
+    constexpr double kMaxLines = 1000;
+    const double x0 = std::ceil(std::min(a.x, b.x) / spacing);
+    const double x1 = std::floor(std::max(a.x, b.x) / spacing);
+    const double y0 = std::ceil(std::min(a.y, b.y) / spacing);
+    const double y1 = std::floor(std::max(a.y, b.y) / spacing);
+    if (!(x1 - x0 < kMaxLines && y1 - y0 < kMaxLines)) return;
+    surface.SetDrawWidth(1);
+    for (double k = x0; k <= x1; ++k) {
+        if (auto at = WorldToSurface(static_cast<float>(k * spacing), 0, frame))
+            surface.Line(at->x, 0, at->x, h, kGridColour);
+    }
+    for (double k = y0; k <= y1; ++k) {
+        if (auto at = WorldToSurface(0, static_cast<float>(k * spacing), frame))
+            surface.Line(0, at->y, w, at->y, kGridColour);
+    }
+}
+
 }  // namespace
 
 void DrawAirfield(const Airfield& airfield, const EditorState& state, int secnum,
                   PlanViewControls& controls, ListMemo* memo, const PointSelection* selection) {
     controls.Surface().Cls();
+    DrawGrid(controls, state);
     if (secnum < 0) {
         DrawAllSections(airfield, state, controls);
     } else if (secnum < kMaxSections) {

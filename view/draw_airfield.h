@@ -25,6 +25,8 @@ class PlanViewControls {
     virtual void SetElementsText(std::string_view text) = 0;
     // "Show Points?" is checked.
     virtual bool ShowPoints() = 0;
+    // The spacing in world units of the grid drawn under the picture; 0 draws none.
+    virtual double ShownGridSpacing() { return 0; }
 };
 
 // What the plan view last wrote to the data rows of the two lists, so that a refill formats and

@@ -233,6 +233,7 @@ TEST_F(MenusTest, TheMenusHoldTheCommandsWithTheirKeys) {
           {"-", ""},
           {"Snap to &Grid", ""},
           {"Snap to Poin&ts", ""},
+          {"Show G&rid", ""},
           {"-", ""},
           {"&Previous Section", "Ctrl+PgUp"},
           {"&Next Section", "Ctrl+PgDown"},

@@ -492,6 +492,20 @@ TEST_F(SelectionTest, SnappingToTheGridAndToPointsAndCtrlTurnsItRound) {
     EXPECT_EQ(Sec().points[1].y, 200.0f);
 }
 
+TEST_F(SelectionTest, ShowGridDrawsPaleLinesUnderThePictureAndHiddenLeavesItAsItWas) {
+    LoadFive();
+    // The 200-unit grid at 9.6 units a pixel: world x 200 at pixel 312 + 20.83, rounded to 333;
+    // world y -1000 at 312 + 104.17, rounded to 416.
+    EXPECT_EQ(window->pic_airfield->Pixel(333, 100), kPaleGreen);
+    window->commands()[Command::ShowGrid]->setChecked(true);
+    EXPECT_EQ(window->pic_airfield->Pixel(333, 100), kGridColour);
+    EXPECT_EQ(window->pic_airfield->Pixel(500, 416), kGridColour);
+    EXPECT_EQ(window->pic_airfield->Pixel(334, 100), kPaleGreen);
+    EXPECT_EQ(window->pic_airfield->Pixel(kAt[0].x() + 2, kAt[0].y()), kBlue);  // markers on top
+    window->commands()[Command::ShowGrid]->setChecked(false);
+    EXPECT_EQ(window->pic_airfield->Pixel(333, 100), kPaleGreen);
+}
+
 TEST_F(SelectionTest, CtrlAInTheTextureFieldSelectsItsTextNotThePoints) {
     LoadFive();
     Keys(QKeySequence(Qt::CTRL | Qt::Key_A), window->txt_texture);

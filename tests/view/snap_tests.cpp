@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "tests/view/fakes.h"
+#include "view/draw_airfield.h"
 #include "view/snap.h"
 
 namespace ostrane {
@@ -66,6 +68,45 @@ TEST(SnapTarget, IsTheNearestPointWithinEightPixelsThatIsNotMoving) {
     EXPECT_EQ(SnapTarget(sec, frame, 331, 312, {}), std::nullopt);
     EXPECT_EQ(SnapTarget(sec, frame, 312, 326, {0}), 3);
     EXPECT_EQ(SnapTarget(sec, frame, 312, 326, {0, 3}), std::nullopt);
+}
+
+// A plan view that asks for a grid.
+class GridPlanView : public test::FakePlanView {
+  public:
+    double spacing = 0;
+    double ShownGridSpacing() override { return spacing; }
+};
+
+TEST(DrawGrid, DrawsPaleLinesAtEveryMultipleInViewBeforeThePicture) {
+    Airfield field;
+    field.numsections = 1;
+    field.sections[0].numpoints = 1;  // at the origin
+    EditorState st;
+    st.zoom = 3000;
+    st.xorigin = 312;
+    st.yorigin = 312;
+    GridPlanView view;
+    DrawAirfield(field, st, 0, view);
+    EXPECT_TRUE(view.surface.lines().empty());  // no grid asked: nothing but the marker
+    // 1000 units: 104.17 pixels; the view spans -2995.2 to 3004.8 across, so x -2000 to 3000
+    // (six lines) and y the same turned round.
+    view.spacing = 1000;
+    DrawAirfield(field, st, 0, view);
+    const std::vector<test::Primitive> lines = view.surface.lines();
+    ASSERT_EQ(lines.size(), 12u);
+    // x -2000 to 3000 at 312 + x / 9.6, rounded halves to even (3000 is at 624.5); y 3000
+    // down to -2000 at 312 - y / 9.6.
+    const float at[] = {104, 208, 312, 416, 520, 624};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(lines[i],
+                  (test::Primitive{test::Primitive::Line, at[i], 0, at[i], 625, kGridColour, 1}))
+            << i;
+        EXPECT_EQ(lines[6 + i], (test::Primitive{test::Primitive::Line, 0, at[5 - i], 625,
+                                                 at[5 - i], kGridColour, 1}))
+            << i;
+    }
+    // The marker comes after the grid.
+    EXPECT_EQ(view.surface.drawn.back().kind, test::Primitive::Circle);
 }
 
 }  // namespace
