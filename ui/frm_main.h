@@ -238,7 +238,9 @@ class frm_main : public QMainWindow, private PlanViewControls {
     void ShowSelectionRows();
     // Where snapping puts the dragged point the cursor (surface x, y) places at `at`; Ctrl
     // turns snapping on when both kinds are off, and off when either is on.
-    WorldXY Snapped(WorldXY at, float x, float y, bool ctrl) const;
+    // The point it snaps onto is kept in snap_target_ for its ring.
+    WorldXY Snapped(WorldXY at, float x, float y, bool ctrl);
+    void DrawSnapRing();
     void cmd_point_add_Click();
     void cmd_point_delete_Click();
     void cmd_elem_add_Click();
@@ -327,6 +329,7 @@ class frm_main : public QMainWindow, private PlanViewControls {
         bool moved = false;
     };
     std::optional<Band> band_;
+    std::optional<int> snap_target_;  // the point a drag is snapped onto, ringed meanwhile
     // Last, so that it goes first: its end may still take a copy of the airfield.
     std::unique_ptr<RecoveryKeeper> recovery_;
 };

@@ -86,6 +86,7 @@ void frm_main::pic_airfield_MouseMove(float x, float y, int16_t shift) {
         MoveDragPoints(CurrentSection(), DragOf(state), at.x, at.y);
     }
     DrawAirfield(state.currsec);
+    DrawSnapRing();
     ShowChanging();
     KeepRecovery();
     ShowReadout();
@@ -106,6 +107,7 @@ void frm_main::EndDrag() {
     const bool dragging = state.dragpt != -1;
     SetDrag(state, DragPoints{});
     drag_start_.reset();
+    snap_target_.reset();
     if (dragging) {
         EndEdit();  // a step only if something moved
         ShowReadout();

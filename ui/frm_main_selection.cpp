@@ -155,7 +155,8 @@ void frm_main::CancelDrag() {
     DrawAirfield(state.currsec);
 }
 
-WorldXY frm_main::Snapped(WorldXY at, float x, float y, bool ctrl) const {
+WorldXY frm_main::Snapped(WorldXY at, float x, float y, bool ctrl) {
+    snap_target_.reset();
     bool grid = commands()[Command::SnapToGrid]->isChecked();
     bool points = commands()[Command::SnapToPoints]->isChecked();
     if (ctrl) {
@@ -175,11 +176,22 @@ WorldXY frm_main::Snapped(WorldXY at, float x, float y, bool ctrl) const {
                 if (k >= 0) moving.Add(k);
             }
         }
-        if (auto k = SnapTarget(sec, frame, x, y, moving))
-            return {sec.points[*k].x, sec.points[*k].y};
+        snap_target_ = SnapTarget(sec, frame, x, y, moving);
+        if (snap_target_) return {sec.points[*snap_target_].x, sec.points[*snap_target_].y};
     }
     if (grid) return SnapToGrid(at.x, at.y, GridSpacing(frame));
     return at;
+}
+
+// A ring round the point a drag is snapped onto, over the picture.
+void frm_main::DrawSnapRing() {
+    if (!snap_target_ || state.dragpt == -1) return;
+    const PointRec& p = CurrentSection().points[*snap_target_];
+    const ViewFrame frame = FrameOf(state, pic_airfield->ScaleWidth(), pic_airfield->ScaleHeight());
+    if (auto at = WorldToSurface(p.x, p.y, frame)) {
+        pic_airfield->SetDrawWidth(1);
+        pic_airfield->Circle(at->x, at->y, kSnapPixels, kBlack);
+    }
 }
 
 double frm_main::ShownGridSpacing() {

@@ -482,7 +482,11 @@ TEST_F(SelectionTest, SnappingToTheGridAndToPointsAndCtrlTurnsItRound) {
     // Onto point 4 (-960, -960) at pixel (212, 412) from 3 pixels away, exactly.
     grid->setChecked(false);
     points->setChecked(true);
-    drag(kAt[0], QPointF(214, 410));
+    // While it holds, a ring of 8 pixels shows the target: its pixel (212, 404) is black.
+    Mouse(QEvent::MouseButtonPress, kAt[0]);
+    Mouse(QEvent::MouseMove, QPointF(214, 410));
+    EXPECT_EQ(window->pic_airfield->Pixel(212, 404), kBlack);
+    Mouse(QEvent::MouseButtonRelease, QPointF(214, 410));
     EXPECT_EQ(Sec().points[0].x, -960.0f);
     EXPECT_EQ(Sec().points[0].y, -960.0f);
     // With both off, Ctrl turns both on: away from every point, the grid.
