@@ -23,6 +23,8 @@ class DrawingSurface : public QWidget, public SurfaceControl {
     void Circle(float x, float y, float radius, Colour colour) override;
     void Line(float x1, float y1, float x2, float y2, Colour colour) override;
     void DrawSection(const SectionStrokes& strokes) override;
+    // A rubber band's dotted outline over what is drawn (Raster::DottedRect).
+    void DottedRect(float x1, float y1, float x2, float y2, Colour colour);
     float ScaleWidth() const override;
     float ScaleHeight() const override;
     bool Enabled() const override;

@@ -71,6 +71,13 @@ void GridTextModel::SetHighlight(int top, int bottom, int left, int right) {
     RowsChanged(top_, bottom_);
 }
 
+void GridTextModel::SetMarkedRows(std::vector<bool> marked) {
+    if (std::find(marked.begin(), marked.end(), true) == marked.end()) marked.clear();
+    if (marked == marked_) return;
+    marked_ = std::move(marked);
+    RowsChanged(1, rows_ - 1);
+}
+
 int GridTextModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : rows_ - 1;
 }

@@ -41,6 +41,9 @@ class GridTextModel : public QAbstractTableModel {
 
     // The highlighted block in matrix coordinates; rows repaint where the block changed.
     void SetHighlight(int top, int bottom, int left, int right);
+    // Rows of a selection of many records, one flag per matrix row: while any is set they are
+    // the highlighted rows, across every data column, in place of the block.
+    void SetMarkedRows(std::vector<bool> marked);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -53,6 +56,7 @@ class GridTextModel : public QAbstractTableModel {
     void TellHeaders();
     size_t Index(int row, int col) const { return static_cast<size_t>(row) * cols_ + col; }
     bool Highlighted(int row, int col) const {
+        if (!marked_.empty()) return static_cast<size_t>(row) < marked_.size() && marked_[row];
         return row >= top_ && row <= bottom_ && col >= left_ && col <= right_;
     }
     QPalette::ColorGroup Group() const;
@@ -65,6 +69,7 @@ class GridTextModel : public QAbstractTableModel {
     const ListGrid* view_;
     // Nothing is highlighted until the grid says so.
     int top_ = 1, bottom_ = 0, left_ = 1, right_ = 0;
+    std::vector<bool> marked_;  // empty when no row is marked
     // Header sections changed since the view was last told.
     struct HeaderRange {
         int first = INT_MAX, last = -1;

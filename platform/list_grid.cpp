@@ -197,11 +197,33 @@ void ListGrid::ShowSelection() {
                          std::max(col_, colsel_));
 }
 
+void ListGrid::SetMarkedRows(const std::vector<int>& rows) {
+    std::vector<bool> marked;
+    for (const int r : rows) {
+        if (r < 1 || r >= Rows()) continue;
+        if (marked.empty()) marked.assign(static_cast<size_t>(Rows()), false);
+        marked[static_cast<size_t>(r)] = true;
+    }
+    model_->SetMarkedRows(std::move(marked));
+}
+
 void ListGrid::mousePressEvent(QMouseEvent* event) {
     event->accept();
     clicked_cell_ = false;
     int row = 0, col = 0;
     if (!isEnabled() || !DataCellAt(event->position().toPoint(), &row, &col)) return;
+    // Shift extends the range from the current row; Ctrl picks one row more or less. Neither
+    // is the first click of a double click.
+    if (event->modifiers() & Qt::ShiftModifier) {
+        rowsel_ = FitRow(row);
+        ShowSelection();
+        emit RangeClick();
+        return;
+    }
+    if (event->modifiers() & Qt::ControlModifier) {
+        emit ToggleClick(row);
+        return;
+    }
     MakeCurrent(row, col);
     clicked_cell_ = true;
     emit Click();
@@ -273,6 +295,17 @@ void ListGrid::keyPressEvent(QKeyEvent* event) {
             return;
     }
     event->accept();
+    if ((event->modifiers() & Qt::ShiftModifier) &&
+        (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
+        // Shift with a row key moves the range's far end.
+        const int far = std::clamp(rowsel_ + (event->key() == Qt::Key_Up ? -1 : 1), 1, last);
+        if (far == rowsel_) return;
+        rowsel_ = far;
+        ShowSelection();
+        scrollTo(model_->index(rowsel_ - 1, std::max(0, col_ - 1)));
+        emit RangeClick();
+        return;
+    }
     row = std::clamp(row, 1, last);
     if (row == row_ && rowsel_ == row_) return;
     row_ = rowsel_ = row;

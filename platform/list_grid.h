@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QTableView>
+#include <vector>
 
 #include "view/controls.h"
 
@@ -40,6 +41,11 @@ class ListGrid : public QTableView, public GridControl {
     QString ShownText(int row, int col) const;
     void SetEnabled(bool enabled) override;
 
+    // The data rows of a selection of many records (matrix rows): while there are any, they
+    // are shown highlighted across every data column in place of the cells from Row to RowSel.
+    // Empty shows those cells again.
+    void SetMarkedRows(const std::vector<int>& rows);
+
   signals:
     // A click on a data cell, after it has become the current cell. A double click raises one
     // Click for its first press and then one DblClick, with Row still on the first press's row.
@@ -49,6 +55,12 @@ class ListGrid : public QTableView, public GridControl {
     // deletes the record of the current row, as a double click or the delete button would.
     void OpenKey();
     void DeleteKey();
+    // Shift+click on a data cell, or Shift with a row key: RowSel has moved to that row while
+    // Row stays where the range began.
+    void RangeClick();
+    // Ctrl+click on a data cell of that row, which changes neither Row nor RowSel: its record
+    // is to join the selection or leave it.
+    void ToggleClick(int row);
 
   protected:
     // The adapter handles the mouse and the keys itself, so that Qt's own item-view signals,

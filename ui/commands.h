@@ -47,6 +47,17 @@ enum class Command {
     NextProblem,
     PreviousProblem,
     ShowProblems,
+    SelectAll,
+    ClearSelection,
+    WeldPoints,
+    SelectPartners,
+    TransformSelection,
+    Copy,
+    Cut,
+    Paste,
+    SnapToGrid,
+    SnapToPoints,
+    ShowGrid,
     Count,  // not a command: how many there are; new commands go above it
 };
 inline constexpr int kCommandCount = static_cast<int>(Command::Count);

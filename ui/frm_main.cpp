@@ -279,6 +279,14 @@ void frm_main::ConnectHandlers() {
         {Command::ZoomToSelection, &frm_main::act_zoom_selection_Click},
         {Command::NextProblem, &frm_main::act_problem_next_Click},
         {Command::PreviousProblem, &frm_main::act_problem_previous_Click},
+        {Command::SelectAll, &frm_main::act_select_all_Click},
+        {Command::ClearSelection, &frm_main::act_select_none_Click},
+        {Command::WeldPoints, &frm_main::act_weld_Click},
+        {Command::SelectPartners, &frm_main::act_select_partners_Click},
+        {Command::TransformSelection, &frm_main::act_transform_Click},
+        {Command::Copy, &frm_main::act_copy_Click},
+        {Command::Cut, &frm_main::act_cut_Click},
+        {Command::Paste, &frm_main::act_paste_Click},
     };
     for (const auto& [command, handler] : handlers)
         connect(c[command], &QAction::triggered, this, handler);
@@ -288,12 +296,15 @@ void frm_main::ConnectHandlers() {
     connect(c[Command::ShowAll], &QAction::toggled, this, &frm_main::chk_allsec_Click);
     connect(c[Command::ShowPoints], &QAction::toggled, this, &frm_main::chk_points_Click);
     connect(c[Command::ShowProblems], &QAction::toggled, this, &frm_main::act_show_problems_Click);
+    connect(c[Command::ShowGrid], &QAction::toggled, this, &frm_main::RedrawCurrentView);
     connect(hscr_currsec, &QScrollBar::valueChanged, this, &frm_main::hscr_currsec_Change);
     connect(hscr_currsec, &QScrollBar::valueChanged, this, &frm_main::ShowSectionCommands);
     connect(hscr_currsec, &QScrollBar::rangeChanged, this, &frm_main::ShowSectionCommands);
     connect(flx_points, &ListGrid::Click, this, &frm_main::flx_points_Click);
     connect(flx_elements, &ListGrid::Click, this, &frm_main::flx_elements_Click);
     connect(flx_points, &ListGrid::DblClick, this, &frm_main::flx_points_DblClick);
+    connect(flx_points, &ListGrid::RangeClick, this, &frm_main::flx_points_RangeClick);
+    connect(flx_points, &ListGrid::ToggleClick, this, &frm_main::flx_points_ToggleClick);
     connect(flx_elements, &ListGrid::DblClick, this, &frm_main::flx_elements_DblClick);
     connect(txt_texture, &QLineEdit::textChanged, this, &frm_main::txt_texture_Change);
     connect(cmd_point_add, &QPushButton::clicked, this, &frm_main::cmd_point_add_Click);
@@ -301,12 +312,16 @@ void frm_main::ConnectHandlers() {
     connect(cmd_elem_add, &QPushButton::clicked, this, &frm_main::cmd_elem_add_Click);
     connect(cmd_elem_delete, &QPushButton::clicked, this, &frm_main::cmd_elem_delete_Click);
     // Every mouse button acts alike, with or without the shift keys.
-    connect(pic_airfield, &DrawingSurface::MouseDown, this,
-            [this](int16_t, int16_t, float x, float y) { pic_airfield_MouseDown(x, y); });
-    connect(pic_airfield, &DrawingSurface::MouseMove, this,
-            [this](int16_t, int16_t, float x, float y) { pic_airfield_MouseMove(x, y); });
-    connect(pic_airfield, &DrawingSurface::MouseUp, this,
-            [this](int16_t, int16_t, float, float) { pic_airfield_MouseUp(); });
+    // Shift and Ctrl matter only to a rubber band and to a drag's axis.
+    connect(
+        pic_airfield, &DrawingSurface::MouseDown, this,
+        [this](int16_t, int16_t shift, float x, float y) { pic_airfield_MouseDown(x, y, shift); });
+    connect(
+        pic_airfield, &DrawingSurface::MouseMove, this,
+        [this](int16_t, int16_t shift, float x, float y) { pic_airfield_MouseMove(x, y, shift); });
+    connect(
+        pic_airfield, &DrawingSurface::MouseUp, this,
+        [this](int16_t, int16_t shift, float x, float y) { pic_airfield_MouseUp(x, y, shift); });
     connect(pic_airfield, &DrawingSurface::MouseMove, this,
             [this](int16_t, int16_t, float x, float y) { pic_airfield_MouseOver(x, y); });
     connect(pic_airfield, &DrawingSurface::MouseLeave, this, &frm_main::pic_airfield_MouseLeave);
@@ -324,6 +339,9 @@ void frm_main::ConnectHandlers() {
     // Leaving the texture field ends a run of typing; its undo keys are the window's.
     txt_texture->installEventFilter(this);
     hscr_currsec->installEventFilter(this);
+    // The plan view takes the focus on a click, so that the arrow keys move the selection.
+    pic_airfield->setFocusPolicy(Qt::ClickFocus);
+    pic_airfield->installEventFilter(this);
 }
 
 void frm_main::showEvent(QShowEvent* event) {
@@ -337,12 +355,16 @@ void frm_main::showEvent(QShowEvent* event) {
 bool frm_main::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txt_texture && TextureFieldEvent(event)) return true;
     if (watched == hscr_currsec && SectionBarKey(event)) return true;
+    if (watched == pic_airfield && PlanViewKey(event)) return true;
     return QMainWindow::eventFilter(watched, event);
 }
 
 void frm_main::DrawAirfield(int secnum) {
     if (problems_stale_ && state.dragpt == -1) CheckProblems(false);
-    ostrane::DrawAirfield(airfield, state, secnum, *this, &lists_memo_);
+    FitSelection();
+    ostrane::DrawAirfield(airfield, state, secnum, *this, &lists_memo_,
+                          secnum >= 0 ? &selection_ : nullptr);
+    ShowSelectionRows();
     ShowModified();  // undo, redo and a load end with a redraw
 }
 
@@ -380,6 +402,7 @@ bool frm_main::OpenAirfield(const std::string& path) {
 void frm_main::ShowLoadedAirfield() {
     ++airfield_version_;
     EndDrag();
+    ForgetSelection();
     history_.Clear();
     ScheduleProblemCheck();
     element_chosen_ = false;

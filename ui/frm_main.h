@@ -47,6 +47,7 @@ class RecentFiles;
 class RecoveryKeeper;
 class frm_element;
 class frm_point;
+class frm_transform;
 
 class frm_main : public QMainWindow, private PlanViewControls {
     Q_OBJECT
@@ -109,6 +110,7 @@ class frm_main : public QMainWindow, private PlanViewControls {
     CommonDialog& cmdiag() { return *cmdiag_; }
     frm_point& PointDialog();
     frm_element& ElementDialog();
+    frm_transform& TransformDialog();
 
     // Redraws one section and refills its lists, or all sections for -1.
     void DrawAirfield(int secnum);
@@ -126,6 +128,10 @@ class frm_main : public QMainWindow, private PlanViewControls {
     // The file last loaded or saved, which the dialogs propose; empty before the first. A file
     // that was refused or could not be written is never it.
     std::string AirfieldFile() const { return file_.value_or(std::string()); }
+
+    // The selected points of the current section: a selection of many, or else the points
+    // grid's current row's point.
+    PointSelection Selected() const;
 
     // The commands of the menus, the buttons and the keys.
     const MainCommands& commands() const { return *commands_; }
@@ -228,11 +234,39 @@ class frm_main : public QMainWindow, private PlanViewControls {
     void act_problem_previous_Click();
     void GoToProblem(int index);
 
-    // Editing.
-    void pic_airfield_MouseDown(float x, float y);
-    void pic_airfield_MouseMove(float x, float y);
-    void pic_airfield_MouseUp();
+    // Editing. shift: 1 Shift, 2 Ctrl, 4 Alt, as the surface passes them.
+    void pic_airfield_MouseDown(float x, float y, int16_t shift);
+    void pic_airfield_MouseMove(float x, float y, int16_t shift);
+    void pic_airfield_MouseUp(float x, float y, int16_t shift);
     void EndDrag();
+
+    // The selection of many points (frm_main_selection.cpp).
+    void SetSelection(const PointSelection& selection);
+    void ForgetSelection();
+    void FitSelection();
+    void act_select_all_Click();
+    void act_select_none_Click();
+    void act_weld_Click();
+    void act_select_partners_Click();
+    void act_transform_Click();
+    // Copy, cut and paste (frm_main_clipboard.cpp). True when the points were copied.
+    bool CopySelected();
+    void act_copy_Click();
+    void act_cut_Click();
+    void act_paste_Click();
+    void CancelDrag();
+    void flx_points_RangeClick();
+    void flx_points_ToggleClick(int row);
+    void BandMove(float x, float y);
+    void BandEnd(float x, float y, int16_t shift);
+    // The arrow keys on the plan view move the selection. True when the event is taken.
+    bool PlanViewKey(QEvent* event);
+    void ShowSelectionRows();
+    // Where snapping puts the dragged point the cursor (surface x, y) places at `at`; Ctrl
+    // turns snapping on when both kinds are off, and off when either is on.
+    // The point it snaps onto is kept in snap_target_ for its ring.
+    WorldXY Snapped(WorldXY at, float x, float y, bool ctrl);
+    void DrawSnapRing();
     void cmd_point_add_Click();
     void cmd_point_delete_Click();
     void cmd_elem_add_Click();
@@ -276,6 +310,7 @@ class frm_main : public QMainWindow, private PlanViewControls {
     bool ShowPoints() override;
     const std::bitset<kMaxElements>* ProblemElements(int section) override;
     int ChosenElement() override;
+    double ShownGridSpacing() override;
 
     MainCommands* commands_ = nullptr;
     QDialog* shortcuts_window_ = nullptr;
@@ -287,6 +322,7 @@ class frm_main : public QMainWindow, private PlanViewControls {
     std::unique_ptr<MessageBox> msgbox_;
     frm_point* point_dialog_ = nullptr;
     frm_element* element_dialog_ = nullptr;
+    frm_transform* transform_dialog_ = nullptr;
     // Every dialog and message box the window opens is shown through it.
     OneModal modal_;
     // Counts loads and edits: a dialog's answer is taken only while the airfield stands as it
@@ -310,6 +346,25 @@ class frm_main : public QMainWindow, private PlanViewControls {
     CursorReadout* readout_ = nullptr;
     AirfieldDrop* drop_ = nullptr;
     RecentFiles* recent_ = nullptr;
+    // Two or more selected points; empty when the selection is the points grid's current row
+    // alone, as it is without a selection of many.
+    PointSelection selection_;
+    // A drag under way: the section as it was at the press, to put back on Esc and to move a
+    // group from, the press in world units, and whether the selection moves with it.
+    struct DragStart {
+        SectionRec before;
+        float press_x = 0, press_y = 0;
+        float at_x = 0, at_y = 0;  // where the cursor placed the pressed point last
+        bool group = false;
+    };
+    std::optional<DragStart> drag_start_;
+    // A rubber band under way, in surface pixels: the press and the cursor.
+    struct Band {
+        float x0, y0, x1, y1;
+        bool moved = false;
+    };
+    std::optional<Band> band_;
+    std::optional<int> snap_target_;  // the point a drag is snapped onto, ringed meanwhile
     // Last, so that it goes first: its end may still take a copy of the airfield.
     std::unique_ptr<RecoveryKeeper> recovery_;
 };

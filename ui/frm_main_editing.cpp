@@ -35,32 +35,68 @@ void SelectRow(GridControl& grid, int row, int toprow) {
 
 // ---- Dragging
 
-void frm_main::pic_airfield_MouseDown(float x, float y) {
+void frm_main::pic_airfield_MouseDown(float x, float y, int16_t /*shift*/) {
+    if (band_) return;  // another button during a rubber band
     const WorldPoint w = SurfaceToWorld(
         x, y, FrameOf(state, pic_airfield->ScaleWidth(), pic_airfield->ScaleHeight()));
     DragPoints drag = DragOf(state);
-    if (!PickDragPoints(CurrentSection(), w.x, w.y, chk_seldbl->isChecked(), drag)) return;
-    if (drag.dragpt == state.dragpt) {  // a further press during the drag: a new partner only
-        SetDrag(state, drag);
+    if (!PickDragPoints(CurrentSection(), w.x, w.y, chk_seldbl->isChecked(), drag)) {
+        // On empty surface a rubber band begins; nothing shows until the cursor moves.
+        if (state.dragpt == -1) band_ = Band{x, y, x, y};
         return;
     }
+    if (drag.dragpt == state.dragpt) {  // a further press during the drag: a new partner only
+        if (!(drag_start_ && drag_start_->group)) SetDrag(state, drag);
+        return;
+    }
+    // A press on a point of a selection of many moves them all; on any other point the
+    // selection becomes that point.
+    const bool group = selection_.Count() >= 2 && selection_.Contains(drag.dragpt);
     BeginEdit(drag.dragpt);  // the whole drag, up to the release, is one step
-    SelectRow(*flx_points, drag.dragpt + 1, drag.dragpt + 1);
+    drag_start_ = DragStart{CurrentSection(), w.x, w.y, w.x, w.y, group};
+    if (group) {
+        drag.dragpt2 = -1;
+    } else {
+        selection_.Clear();
+        SelectRow(*flx_points, drag.dragpt + 1, drag.dragpt + 1);
+    }
     SetDrag(state, drag);
     DrawAirfield(state.currsec);
 }
 
-void frm_main::pic_airfield_MouseMove(float x, float y) {
+void frm_main::pic_airfield_MouseMove(float x, float y, int16_t shift) {
+    if (band_) {
+        BandMove(x, y);
+        return;
+    }
     if (state.dragpt == -1) return;
     const WorldPoint w = SurfaceToWorld(
         x, y, FrameOf(state, pic_airfield->ScaleWidth(), pic_airfield->ScaleHeight()));
-    MoveDragPoints(CurrentSection(), DragOf(state), w.x, w.y);
+    WorldXY at{w.x, w.y};
+    if (drag_start_) {
+        // Shift holds the move to the horizontal or the vertical through the press.
+        if (shift & 1) at = ConstrainToAxis(drag_start_->press_x, drag_start_->press_y, at.x, at.y);
+        at = Snapped(at, x, y, (shift & 2) != 0);
+        drag_start_->at_x = at.x;
+        drag_start_->at_y = at.y;
+    }
+    if (drag_start_ && drag_start_->group) {
+        MoveGroup(CurrentSection(), drag_start_->before, selection_, state.dragpt, at.x, at.y);
+    } else {
+        MoveDragPoints(CurrentSection(), DragOf(state), at.x, at.y);
+    }
     DrawAirfield(state.currsec);
+    DrawSnapRing();
     ShowChanging();
     KeepRecovery();
+    ShowReadout();
 }
 
-void frm_main::pic_airfield_MouseUp() {
+void frm_main::pic_airfield_MouseUp(float x, float y, int16_t shift) {
+    if (band_) {
+        BandEnd(x, y, shift);
+        return;
+    }
     EndDrag();
 }
 
@@ -70,7 +106,12 @@ void frm_main::pic_airfield_MouseUp() {
 void frm_main::EndDrag() {
     const bool dragging = state.dragpt != -1;
     SetDrag(state, DragPoints{});
-    if (dragging) EndEdit();  // a step only if something moved
+    drag_start_.reset();
+    snap_target_.reset();
+    if (dragging) {
+        EndEdit();  // a step only if something moved
+        ShowReadout();
+    }
 }
 
 // ---- Adding and deleting
@@ -102,6 +143,17 @@ void frm_main::cmd_elem_add_Click() {
 void frm_main::cmd_point_delete_Click() {
     const SectionRec& sec = CurrentSection();
     if (modal_.Open() || flx_points->Rows() == 1 || sec.numpoints == 0) return;
+    if (selection_.Count() >= 2) {
+        const PointSelection doomed = selection_;
+        if (!Ask("Delete the " + std::to_string(doomed.Count()) + " selected points?")) return;
+        const bool reorder = chk_reorder->isChecked();
+        PointSelection gone = doomed;
+        Edit(doomed.Indices().front(),
+             [&](SectionRec& s) { return DeleteSelection(s, gone, reorder); });
+        selection_.Clear();
+        DrawAirfield(state.currsec);
+        return;
+    }
     const int d = flx_points->RowSel() - 1;  // the row that ends the selection
     if (d < 0 || d >= sec.numpoints) return;
     if (!Ask("Really delete point #" + std::to_string(d) + "?")) return;
@@ -230,7 +282,10 @@ void frm_main::RedoEdit() {
 void frm_main::ShowStep(const StepPlace& place, bool (EditHistory::*apply)(Airfield&)) {
     ++airfield_version_;
     if (place.section != state.currsec) hscr_currsec->setValue(place.section + 1);
+    const int32_t points_before = CurrentSection().numpoints;
     (history_.*apply)(airfield);
+    // A selection of many stays on its points while none is added or taken away.
+    if (CurrentSection().numpoints != points_before) ForgetSelection();
     KeepRecovery();
     ScheduleProblemCheck();
     DrawAirfield(state.currsec);

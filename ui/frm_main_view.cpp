@@ -142,6 +142,7 @@ void frm_main::cmd_c_Click() {
 
 void frm_main::chk_allsec_Click() {
     EndDrag();
+    ForgetSelection();
     EnableEditing();
     RedrawCurrentView();
 }
@@ -164,11 +165,15 @@ void frm_main::EnableEditing() {
     act_redo_->setEnabled(e);
     // The selection belongs to the one section on show.
     commands()[Command::ZoomToSelection]->setEnabled(e);
+    for (Command c : {Command::SelectAll, Command::WeldPoints, Command::SelectPartners,
+                      Command::TransformSelection, Command::Copy, Command::Cut, Command::Paste})
+        commands()[c]->setEnabled(e);
     ShowSectionCommands();
 }
 
 void frm_main::hscr_currsec_Change(int value) {
     EndDrag();
+    ForgetSelection();
     txt_currsec->setText(QStringLiteral(" ") + QString::number(value));
     state.currsec = static_cast<int16_t>(value - 1);
     DrawAirfield(state.currsec);
@@ -215,6 +220,7 @@ bool frm_main::SectionBarKey(QEvent* event) {
 
 void frm_main::flx_points_Click() {
     element_chosen_ = false;
+    selection_.Clear();  // a plain click selects its row alone
     DrawAirfield(state.currsec);
 }
 
@@ -234,7 +240,18 @@ void frm_main::ShowReadout() {
             SurfaceToWorld(cursor_->x, cursor_->y,
                            FrameOf(state, pic_airfield->ScaleWidth(), pic_airfield->ScaleHeight()));
     }
-    readout_->Show(ReadoutText(at, state.zoom));
+    std::string text = ReadoutText(at, state.zoom);
+    // A group drag shows how far it has moved the points; a drag of one shows where it is.
+    if (drag_start_ && drag_start_->group && state.dragpt != -1) {
+        const float dx = static_cast<float>(double{drag_start_->at_x} - drag_start_->press_x);
+        const float dy = static_cast<float>(double{drag_start_->at_y} - drag_start_->press_y);
+        text.append("   ").append(DisplacementText(dx, dy));
+    }
+    if (selection_.Count() >= 2 && pic_airfield->isEnabled()) {
+        if (auto box = SelectionBounds(CurrentSection(), selection_))
+            text.append("   ").append(ExtentText(box->Width(), box->Height()));
+    }
+    readout_->Show(text);
 }
 
 void frm_main::pic_airfield_MouseOver(float x, float y) {

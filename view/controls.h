@@ -55,6 +55,7 @@ inline constexpr Colour kBlack = 0x000000;
 inline constexpr Colour kPaleGreen = 0xC0FFC0;
 // The sides of a triangle with a problem: the warning orange (red 255, green 165, blue 0).
 inline constexpr Colour kOrange = 0x00A5FF;
+inline constexpr Colour kGridColour = 0xA8E0A8;  // a shade darker than the background
 
 // How a marker is drawn: the circle's radius and its colour.
 struct MarkerStyle {
@@ -67,8 +68,8 @@ struct MarkerStyle {
 // triangles name slots, so that a point that several triangles share is not passed again for
 // each. Drawing it is the same as these calls in this order:
 //   if markers is not empty: SetDrawWidth(marker_width), then for each slot k of markers:
-//       Circle(x[k], y[k], style.radius, style.colour), style being highlight for the slot
-//       `highlighted` and marker for every other;
+//       Circle(x[k], y[k], style.radius, style.colour), style being highlight for the slots
+//       Highlighted(k) names and marker for every other;
 //   if triangles is not empty: SetDrawWidth(side_width), then for each triangle whose three
 //       corners all lie in 0 to numslots - 1 (another has no outline), for each of its sides
 //       p1-p2, p2-p3, p3-p1 whose ends are both numbers: Line(x[from], y[from], x[to], y[to],
@@ -79,6 +80,11 @@ struct SectionStrokes {
     int numslots = 0;  // entries in x and y, at most 256
     std::span<const uint8_t> markers;
     int highlighted = -1;  // a slot, or -1 for none
+    // Further highlighted slots, many points being selected: 256 flags, or none.
+    const bool* also_highlighted = nullptr;
+    bool Highlighted(int k) const {
+        return k == highlighted || (also_highlighted && k >= 0 && k < 256 && also_highlighted[k]);
+    }
     int16_t marker_width = 3;
     MarkerStyle marker{1, kRed}, highlight{2, kBlue};
     std::span<const ElementRec> triangles;
@@ -93,7 +99,7 @@ void DrawSectionCallByCall(const SectionStrokes& s, Drawer& d) {
     if (!s.markers.empty()) {
         d.SetDrawWidth(s.marker_width);
         for (const uint8_t k : s.markers) {
-            const MarkerStyle& style = k == s.highlighted ? s.highlight : s.marker;
+            const MarkerStyle& style = s.Highlighted(k) ? s.highlight : s.marker;
             d.Circle(s.x[k], s.y[k], style.radius, style.colour);
         }
     }

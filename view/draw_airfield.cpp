@@ -1,6 +1,7 @@
 #include "view/draw_airfield.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "model/numbers.h"
 #include "model/same_bits.h"
@@ -23,7 +24,13 @@ class SectionPicture {
     void AddMarker(int k, bool selected) {
         if (!at_.drawable[k]) return;
         markers_[nmarkers_++] = static_cast<uint8_t>(k);
-        if (selected) highlighted_ = k;
+        if (!selected) return;
+        if (highlighted_ == -1) {
+            highlighted_ = k;
+        } else {
+            also_[static_cast<size_t>(k)] = true;
+            any_also_ = true;
+        }
     }
 
     // The outlines of the section's first n triangles. A corner outside the section's 256
@@ -43,6 +50,7 @@ class SectionPicture {
         strokes.numslots = kMaxPoints;
         strokes.markers = {markers_, static_cast<size_t>(nmarkers_)};
         strokes.highlighted = highlighted_;
+        if (any_also_) strokes.also_highlighted = also_.data();
         strokes.triangles = triangles_;
         surface_.DrawSection(strokes);
     }
@@ -79,6 +87,8 @@ class SectionPicture {
     uint8_t markers_[kMaxPoints];
     int nmarkers_ = 0;
     int highlighted_ = -1;
+    std::array<bool, kMaxPoints> also_{};  // further selected slots
+    bool any_also_ = false;
     std::span<const ElementRec> triangles_;
 };
 
@@ -123,7 +133,7 @@ ListMemo::Rows<3>::Record ElementRecord(const ElementRec& e) {
 }
 
 void DrawSection(const SectionRec& sec, int secnum, const EditorState& st, PlanViewControls& c,
-                 ListMemo& memo) {
+                 ListMemo& memo, const PointSelection* many) {
     GridControl& points = c.PointsGrid();
     GridControl& elements = c.ElementsGrid();
 
@@ -142,7 +152,8 @@ void DrawSection(const SectionRec& sec, int secnum, const EditorState& st, PlanV
             points.SetTextMatrix(r, 3, FormatMapValue(p.u).view());
             points.SetTextMatrix(r, 4, FormatMapValue(p.v).view());
         }
-        if (c.ShowPoints()) picture.AddMarker(r - 1, points.Row() == r);
+        if (c.ShowPoints())
+            picture.AddMarker(r - 1, many ? many->Contains(r - 1) : points.Row() == r);
     }
     memo.points.End(points);
 
@@ -165,17 +176,47 @@ void DrawSection(const SectionRec& sec, int secnum, const EditorState& st, PlanV
     picture.DrawMarked(c.ProblemElements(secnum), c.ChosenElement());
 }
 
+// The grid's lines across the whole surface, 1 pixel wide in a pale tone, at every multiple of
+// the spacing that is in view.
+void DrawGrid(PlanViewControls& c, const EditorState& st) {
+    const double spacing = c.ShownGridSpacing();
+    if (!(spacing > 0) || !std::isfinite(spacing)) return;
+    SurfaceControl& surface = c.Surface();
+    const float w = surface.ScaleWidth(), h = surface.ScaleHeight();
+    const ViewFrame frame = FrameOf(st, w, h);
+    const WorldPoint a = SurfaceToWorld(0, 0, frame), b = SurfaceToWorld(w, h, frame);
+    // Lines at least 16 pixels apart are a few hundred at most; a closer grid is not drawn.
+    constexpr double kMaxLines = 1000;
+    const double x0 = std::ceil(std::min(a.x, b.x) / spacing);
+    const double x1 = std::floor(std::max(a.x, b.x) / spacing);
+    const double y0 = std::ceil(std::min(a.y, b.y) / spacing);
+    const double y1 = std::floor(std::max(a.y, b.y) / spacing);
+    if (!(x1 - x0 < kMaxLines && y1 - y0 < kMaxLines)) return;
+    surface.SetDrawWidth(1);
+    for (double k = x0; k <= x1; ++k) {
+        if (auto at = WorldToSurface(static_cast<float>(k * spacing), 0, frame))
+            surface.Line(at->x, 0, at->x, h, kGridColour);
+    }
+    for (double k = y0; k <= y1; ++k) {
+        if (auto at = WorldToSurface(0, static_cast<float>(k * spacing), frame))
+            surface.Line(0, at->y, w, at->y, kGridColour);
+    }
+}
+
 }  // namespace
 
 void DrawAirfield(const Airfield& airfield, const EditorState& state, int secnum,
-                  PlanViewControls& controls, ListMemo* memo) {
+                  PlanViewControls& controls, ListMemo* memo, const PointSelection* selection) {
     controls.Surface().Cls();
+    DrawGrid(controls, state);
     if (secnum < 0) {
         DrawAllSections(airfield, state, controls);
     } else if (secnum < kMaxSections) {
         // Without a memo of its own, a call writes every row.
         ListMemo fresh;
-        DrawSection(airfield.sections[secnum], secnum, state, controls, memo ? *memo : fresh);
+        const PointSelection* many = selection && selection->Count() >= 2 ? selection : nullptr;
+        DrawSection(airfield.sections[secnum], secnum, state, controls, memo ? *memo : fresh,
+                    many);
     }
 }
 

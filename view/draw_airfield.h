@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "model/airfield.h"
+#include "model/selection.h"
 #include "view/controls.h"
 
 namespace ostrane {
@@ -30,6 +31,8 @@ class PlanViewControls {
     virtual const std::bitset<kMaxElements>* ProblemElements(int /*section*/) { return nullptr; }
     // The element whose sides are drawn as the selected one (single-section mode), or -1.
     virtual int ChosenElement() { return -1; }
+    // The spacing in world units of the grid drawn under the picture; 0 draws none.
+    virtual double ShownGridSpacing() { return 0; }
 };
 
 // What the plan view last wrote to the data rows of the two lists, so that a refill formats and
@@ -70,7 +73,9 @@ class ListMemo {
 // outlines and empties both lists; 0 to 64 draws that section, shows its texture name and
 // counts, refills both lists and marks the point of the points grid's current row. With a
 // memo, rows that already show their records are not written again; the lists end the same.
+// A selection of two or more points marks those points in place of the current row's one.
 void DrawAirfield(const Airfield& airfield, const EditorState& state, int secnum,
-                  PlanViewControls& controls, ListMemo* memo = nullptr);
+                  PlanViewControls& controls, ListMemo* memo = nullptr,
+                  const PointSelection* selection = nullptr);
 
 }  // namespace ostrane

@@ -733,7 +733,7 @@ void Raster::PutMarkers(const SectionStrokes& s, const MarkerStamps& m, SlotTabl
     const MarkerStyle* styles[2] = {&s.marker, &s.highlight};
     bool one_style = true;
     for (const uint8_t k : s.markers)
-        one_style = one_style && k != s.highlighted;
+        one_style = one_style && !s.Highlighted(k);
     // Members in locals: the word stores below may alias anything, which would reload them.
     uint32_t* const bits = words_.data();
     Seen* const table = seen->table;
@@ -741,7 +741,7 @@ void Raster::PutMarkers(const SectionStrokes& s, const MarkerStamps& m, SlotTabl
     size_t filled = seen->filled;
     SetDrawWidth(s.marker_width);
     for (const uint8_t k : s.markers) {
-        const int which = k == s.highlighted ? 1 : 0;
+        const int which = s.Highlighted(k) ? 1 : 0;
         if (m.stamped[which] && t->stampable[k]) {
             const ptrdiff_t anchor = t->offset[k];
             t->used[k] = 1;

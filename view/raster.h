@@ -66,6 +66,11 @@ class Raster {
     void Line(float x1, float y1, float x2, float y2, Colour colour);
     // The same pixels as the calls SectionStrokes lists, in one pass.
     void DrawSection(const SectionStrokes& strokes);
+    // The outline of the rectangle with corners (x1, y1) and (x2, y2), in either order, taken
+    // to device pixels as a thin line's ends are: one device pixel wide and dotted, the pixels
+    // of the outline whose x + y is even in the colour and every other pixel as it was. What
+    // lies outside the picture is left out; a corner that is no finite number draws nothing.
+    void DottedRect(float x1, float y1, float x2, float y2, Colour colour);
 
     // The device pixels changed since the last call (cleared or drawn), and a fresh start.
     PixelBox TakeChanged();

@@ -13,4 +13,11 @@ namespace ostrane {
 // when the cursor is not over the plan view.
 std::string ReadoutText(const std::optional<WorldPoint>& cursor, int16_t zoom);
 
+// "dx 120  dy -48  d 129.2": a drag's displacement from the press in world units, each in the
+// lists' text form, and its length to one decimal.
+std::string DisplacementText(float dx, float dy);
+
+// "w 300  h 120": the width and height of a selection of many points.
+std::string ExtentText(double width, double height);
+
 }  // namespace ostrane

@@ -12,6 +12,8 @@
 //   moved FILE SAVED SECTION K TX TY  SAVED holds FILE's bytes, except that the points lying on
 //                                     point K (K and its partner) now lie at the world position
 //                                     of surface pixel (TX, TY) in the view a load opens
+//   shifted FILE SAVED SECTION COUNT  SAVED holds FILE's bytes, except that COUNT points of the
+//                                     section lie elsewhere, all moved by the same displacement
 //   blank SHOT LEFT TOP               the surface shows nothing but its background
 //   same SHOT1 SHOT2 LEFT TOP WIDTH HEIGHT
 //                                     the two screenshots agree in that rectangle
@@ -430,6 +432,41 @@ int SameCommand(char** args) {
 
 }  // namespace
 
+int ShiftedCommand(char** args) {
+    const File before = ReadFile(args[0]);
+    const File after = ReadFile(args[1]);
+    const int s = ToInt(args[2]);
+    const std::vector<Point>& was = Section(before, s);
+    const std::vector<Point>& now = Section(after, s);
+    if (after.bytes.size() != before.bytes.size() || now.size() != was.size())
+        Fail("the saved file is not the same size");
+    std::vector<bool> may_change(before.bytes.size(), false);
+    int moved = 0;
+    double dx = 0, dy = 0;
+    for (size_t k = 0; k < was.size(); ++k) {
+        if (was[k].x == now[k].x && was[k].y == now[k].y) continue;
+        const double mx = double{now[k].x} - was[k].x, my = double{now[k].y} - was[k].y;
+        if (moved++ == 0) {
+            dx = mx;
+            dy = my;
+        } else if (std::fabs(mx - dx) > kWorldTolerance || std::fabs(my - dy) > kWorldTolerance) {
+            char text[160];
+            std::snprintf(text, sizeof text, "point %zu moved by (%.4f, %.4f), not (%.4f, %.4f)", k,
+                          mx, my, dx, dy);
+            Fail(text);
+        }
+        for (size_t i = 0; i < 4; ++i)
+            may_change[was[k].at + i] = may_change[was[k].at + 8 + i] = true;
+    }
+    if (moved != ToInt(args[3]))
+        Fail(std::to_string(moved) + " points moved, not " + std::string(args[3]));
+    for (size_t i = 0; i < before.bytes.size(); ++i) {
+        if (!may_change[i] && before.bytes[i] != after.bytes[i])
+            Fail("byte " + std::to_string(i) + " of the saved file changed");
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
     const std::string command = argc >= 2 ? argv[1] : "";
     const int count = argc - 2;
@@ -438,6 +475,7 @@ int main(int argc, char** argv) {
     if (command == "view" && (count == 5 || count == 8)) return ViewCommand(count, args);
     if (command == "moved" && count == 6) return MovedCommand(args);
     if (command == "fitted" && count == 8) return FittedCommand(args);
+    if (command == "shifted" && count == 4) return ShiftedCommand(args);
     if (command == "blank" && count == 3) return BlankCommand(args);
     if (command == "same" && count == 6) return SameCommand(args);
     if (command == "zoomed" && count == 7) return ZoomedCommand(args);

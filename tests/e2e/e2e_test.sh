@@ -271,6 +271,24 @@ retry caption_is "saved.3dz – Ostrane" || fail "still \"$(x getwindowname "$MA
 gone "Save Airfield" || fail "Ctrl+S showed the save dialog"
 cmp "$WORK/runway.3dz" "$WORK/saved.3dz" || fail "Ctrl+S did not write the undone airfield in place"
 
+step "moving a rubber band's points together"
+# A band round the pairs 6, 7 at pixel (250, 250) and 8, 9 at (312, 250), pressed on empty view;
+# then point 8 is dragged, and the other three move with it.
+x mousemove --sync $((LEFT + 240)) $((TOP + 240))
+x mousedown 1
+x mousemove --sync $((LEFT + 280)) $((TOP + 250))
+x mousemove --sync $((LEFT + 322)) $((TOP + 262))
+x mouseup 1
+x mousemove --sync $((LEFT + 312)) $((TOP + 250))
+x mousedown 1
+x mousemove --sync $((LEFT + 320)) $((TOP + 240))
+x mousemove --sync $((LEFT + 330)) $((TOP + 230))
+x mouseup 1
+choose_file alt+s "Save Airfield" "$WORK/group.3dz"
+retry written "$WORK/group.3dz" || fail "nothing was saved after the group drag"
+"$HELPER" shifted "$WORK/runway.3dz" "$WORK/group.3dz" 0 4 ||
+    fail "the saved file does not show the four points moved by one displacement"
+
 step "loading a damaged file"
 head -c 1000 "$WORK/runway.3dz" >"$WORK/truncated.3dz"
 # A cancelled open dialog leaves the window as it was, with the focus on "Load Airfield" as

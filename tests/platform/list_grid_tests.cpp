@@ -323,6 +323,39 @@ TEST_F(ShownGrid, RowKeysMoveTheCurrentRowAndRaiseClick) {
     EXPECT_GE(grid.Row(), grid.TopRow());
 }
 
+TEST_F(ShownGrid, ShiftExtendsTheRangeCtrlNamesARowAndMarkedRowsReplaceTheBlock) {
+    Show(10);
+    Strings other;
+    QObject::connect(&grid, &ListGrid::RangeClick, [&] {
+        other.push_back("Range " + std::to_string(grid.Row()) + "/" +
+                        std::to_string(grid.RowSel()));
+    });
+    QObject::connect(&grid, &ListGrid::ToggleClick,
+                     [&](int row) { other.push_back("Toggle " + std::to_string(row)); });
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, CellCentre(grid, 3, 1));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ShiftModifier, CellCentre(grid, 6, 1));
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Up, Qt::ShiftModifier);
+    // Ctrl+click names its row and moves neither end of the range.
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier, CellCentre(grid, 9, 1));
+    EXPECT_EQ(events.seen, Strings({"Click 3/3"}));
+    EXPECT_EQ(other, Strings({"Range 3/6", "Range 3/5", "Toggle 9"}));
+    EXPECT_EQ(Highlighted(grid), Block(3, 5, 1, 1));
+    // Marked rows are highlighted across every data column in place of the block.
+    grid.SetMarkedRows({2, 5, 9, 40});
+    Cells marked = Block(2, 2, 1, 4);
+    for (int r : {5, 9})
+        marked.merge(Block(r, r, 1, 4));
+    EXPECT_EQ(Highlighted(grid), marked);
+    grid.SetRows(6);  // row 9 has gone
+    grid.SetMarkedRows({2, 5, 9});
+    marked = Block(2, 2, 1, 4);
+    marked.merge(Block(5, 5, 1, 4));
+    EXPECT_EQ(Highlighted(grid), marked);
+    grid.SetMarkedRows({});
+    EXPECT_EQ(Highlighted(grid), Block(3, 5, 1, 1));
+}
+
 TEST_F(ShownGrid, TopRowBelowOneShowsTheFirstRowsAndBeyondTheLastShowsTheLastRows) {
     Show(101);
     grid.SetTopRow(INT_MAX);

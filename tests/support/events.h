@@ -18,10 +18,11 @@ namespace ostrane::test {
 
 // A mouse event at a position with a fraction.
 inline void SendMouse(QWidget* w, QEvent::Type type, QPointF pos,
-                      Qt::MouseButton button = Qt::LeftButton) {
+                      Qt::MouseButton button = Qt::LeftButton,
+                      Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     const Qt::MouseButton changed = type == QEvent::MouseMove ? Qt::NoButton : button;
     const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : button;
-    QMouseEvent event(type, pos, w->mapToGlobal(pos), changed, held, Qt::NoModifier);
+    QMouseEvent event(type, pos, w->mapToGlobal(pos), changed, held, modifiers);
     QApplication::sendEvent(w, &event);
 }
 

@@ -320,6 +320,57 @@ TEST_F(RasterTest, AWidePenDrawsAThickLine) {
 
 // At two device pixels per surface pixel a surface pixel is a 2 x 2 block, a marker's centre
 // the corner of four device pixels, and a line one surface pixel wide covers both rows.
+// The rubber band: the outline's pixels whose x + y is even, and nothing else touched.
+TEST(RasterBand, ADottedRectangleSetsEveryOtherPixelOfItsOutlineOnly) {
+    struct Case {
+        const char* what;
+        double scale;
+        float x1, y1, x2, y2;
+        Pixels black;
+    };
+    const Case cases[] = {
+        {"inside", 1, 2, 1, 6, 4, {{3, 1}, {5, 1}, {2, 2}, {6, 2}, {2, 4}, {4, 4}, {6, 4}}},
+        {"corners the other way",
+         1,
+         6,
+         4,
+         2,
+         1,
+         {{3, 1}, {5, 1}, {2, 2}, {6, 2}, {2, 4}, {4, 4}, {6, 4}}},
+        {"cut by the edges", 1, -5, -5, 3, 3, {{3, 1}, {1, 3}, {3, 3}}},
+        {"wholly outside", 1, 30, 30, 40, 40, {}},
+        {"not a number", 1, NAN, 1, 6, 4, {}},
+        // Device corners 2v + 1: x 3 to 7, y 3 to 5, one device pixel wide.
+        {"double scale", 2, 1, 1, 3, 2, {{3, 3}, {5, 3}, {7, 3}, {3, 5}, {5, 5}, {7, 5}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Raster r;
+        const int w = static_cast<int>(20 * c.scale), h = static_cast<int>(10 * c.scale);
+        r.Fit(w, h, c.scale);
+        r.Cls();
+        // Before the band: a red line along row 1, the rest background.
+        r.SetDrawWidth(1);
+        r.Line(0, 1, 19, 1, kRed);
+        std::vector<Colour> want(static_cast<size_t>(w) * h);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x)
+                want[static_cast<size_t>(y) * w + x] = r.At(x, y);
+        }
+        for (const auto& [x, y] : c.black)
+            want[static_cast<size_t>(y) * w + x] = kBlack;
+        r.TakeChanged();
+        r.DottedRect(c.x1, c.y1, c.x2, c.y2, kBlack);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ(r.At(x, y), want[static_cast<size_t>(y) * w + x]) << x << ", " << y;
+        }
+        const PixelBox box = r.TakeChanged();
+        for (const auto& [x, y] : c.black)
+            EXPECT_TRUE(x >= box.x0 && x <= box.x1 && y >= box.y0 && y <= box.y1);
+    }
+}
+
 TEST(RasterAtDoubleScale, MarkersAndLinesAreDrawnAtTheDeviceDensity) {
     Raster raster;
     raster.Fit(200, 160, 2.0);
@@ -644,6 +695,13 @@ TEST(RasterSection, DrawsTheSamePixelsAsTheSingleCalls) {
             strokes.highlighted = pick == 0 || markers.empty() ? -1
                                   : pick == 1                  ? markers[pos.Pick(nm)]
                                                                : static_cast<int>(pos.Pick(256));
+            // Now and then many highlighted slots, as a selection of many points gives.
+            bool many[256] = {};
+            if (round % 2 == 1) {
+                for (bool& b : many)
+                    b = pos.Pick(4) == 0;
+                strokes.also_highlighted = many;
+            }
             strokes.marker_width = static_cast<int16_t>(round % 3 == 0 ? 1 + pos.Pick(3) : 3);
             strokes.marker = {round % 4 == 0 ? 0.5f : 1.0f, kRed};
             strokes.highlight = {2, kBlue};
@@ -667,8 +725,8 @@ TEST(RasterSection, DrawsTheSamePixelsAsTheSingleCalls) {
             }
             if (!markers.empty()) single.SetDrawWidth(strokes.marker_width);
             for (uint8_t k : markers) {
-                const MarkerStyle& st =
-                    k == strokes.highlighted ? strokes.highlight : strokes.marker;
+                const bool lit = k == strokes.highlighted || (strokes.also_highlighted && many[k]);
+                const MarkerStyle& st = lit ? strokes.highlight : strokes.marker;
                 single.Circle(xs[k], ys[k], st.radius, st.colour);
             }
             if (!triangles.empty()) single.SetDrawWidth(strokes.side_width);
