@@ -15,6 +15,7 @@
 #include "model/numbers.h"
 #include "platform/drawing_surface.h"
 #include "platform/list_grid.h"
+#include "ui/commands.h"
 #include "ui/problems_window.h"
 #include "view/raster.h"
 #include "view/transform.h"
@@ -122,6 +123,79 @@ void BM_DragStep_Editor(benchmark::State& state) {
 
 void BM_DragStep_ProblemsOpen(benchmark::State& state) {
     DragStepCase(state, true);
+}
+
+// A group drag of every point of the full section: each move places the pressed pair at the
+// cursor and moves the other 254 points by its displacement, then redraws as a drag step does.
+void BM_DragStep_Group(benchmark::State& state) {
+    BenchEnv& e = Env();
+    e.Restore();
+    frm_main& w = *e.window;
+    w.commands()[Command::SelectAll]->trigger();
+    Settle();
+    if (w.Selected().Count() != kMaxPoints) {
+        state.SkipWithError("Select All did not select the section's 256 points");
+        return;
+    }
+    SectionRec& sec = w.airfield.sections[w.state.currsec];
+    const PointRec grabbed = sec.points[kDragPoint];
+    const PointRec far = sec.points[0];
+    const SurfacePoint at = SurfaceOf(grabbed, w.state, *w.pic_airfield);
+    const QPointF centre(at.x, at.y);
+    SendMouse(w.pic_airfield, QEvent::MouseButtonPress, centre);
+    Settle();
+    PaintCounter surface({w.pic_airfield});
+    PaintCounter grid({w.flx_points->viewport()});
+    bool flip = false;
+    for (auto _ : state) {
+        EditorDragStep(w, centre + ((flip = !flip) ? kMoveA : kMoveB));
+    }
+    // Every point moved by the pressed point's displacement, the first one included.
+    const double dx = double{sec.points[kDragPoint].x} - grabbed.x;
+    const float expected = static_cast<float>(double{far.x} + dx);
+    SendMouse(w.pic_airfield, QEvent::MouseButtonRelease, centre);
+    if (dx == 0 || sec.points[0].x != expected) {
+        state.SkipWithError("the group drag did not move every selected point");
+    }
+    ReportPaints(state, surface, grid, true);
+    w.commands()[Command::ClearSelection]->trigger();
+    Settle();
+}
+
+// The rubber band's repaint: a press on empty surface between two vertices, then moves of the
+// band's corner, each drawing the dotted rectangle over the section anew.
+void BM_BandStep_Editor(benchmark::State& state) {
+    BenchEnv& e = Env();
+    e.Restore();
+    frm_main& w = *e.window;
+    const SectionRec& sec = w.airfield.sections[w.state.currsec];
+    const SurfacePoint a = SurfaceOf(sec.points[UpperPoint(8, 4)], w.state, *w.pic_airfield);
+    const SurfacePoint b = SurfaceOf(sec.points[UpperPoint(9, 5)], w.state, *w.pic_airfield);
+    const QPointF empty((a.x + b.x) / 2, (a.y + b.y) / 2);
+    SendMouse(w.pic_airfield, QEvent::MouseButtonPress, empty);
+    Settle();
+    if (w.state.dragpt != -1) {
+        state.SkipWithError("the press between two vertices picked a point");
+        return;
+    }
+    PaintCounter surface({w.pic_airfield});
+    PaintCounter grid({w.flx_points->viewport()});
+    const QPointF corners[] = {empty + QPointF(120.5, 90.25), empty + QPointF(118.75, 92.5)};
+    bool flip = false;
+    for (auto _ : state) {
+        SendMouse(w.pic_airfield, QEvent::MouseMove, corners[(flip = !flip) ? 0 : 1]);
+        ProcessPending();
+    }
+    SendMouse(w.pic_airfield, QEvent::MouseButtonRelease, corners[0]);
+    Settle();
+    if (w.Selected().Count() < 2) state.SkipWithError("the band selected no points on release");
+    state.counters["surface_paints"] =
+        benchmark::Counter(static_cast<double>(surface.count), benchmark::Counter::kAvgIterations);
+    if (surface.count < state.iterations()) {
+        state.SkipWithError("the surface was not repainted on every band move");
+    }
+    w.commands()[Command::ClearSelection]->trigger();
+    Settle();
 }
 
 // The same drag step done the Qt way: the handler's work on the model, then the same redraw
@@ -527,6 +601,8 @@ void BM_FormatCells_Bare(benchmark::State& state) {
 
 OSTRANE_CASE(BM_DragStep_Editor, "drag_step/editor");
 OSTRANE_CASE(BM_DragStep_ProblemsOpen, "drag_step/problems_open");
+OSTRANE_CASE(BM_DragStep_Group, "drag_step/group_256");
+OSTRANE_CASE(BM_BandStep_Editor, "band_step/editor");
 OSTRANE_CASE(BM_FirstLoad_Editor, "first_load/editor")->Iterations(9);
 OSTRANE_CASE(BM_DragStep_QtWay, "drag_step/qt_way");
 OSTRANE_CASE(BM_DragStep_ItemWidgets, "drag_step/item_widgets");
