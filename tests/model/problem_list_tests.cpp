@@ -5,19 +5,12 @@
 #include <limits>
 #include <memory>
 
+#include "tests/support/airfield_testing.h"
+
 namespace ostrane {
 namespace {
 
-// One triangle on each face of a vertex pair: points 0-2 above, 3-5 below on the same spots.
-void CleanSection(SectionRec& sec) {
-    const PointRec corners[] = {{0, 0}, {100, 0}, {0, 100}};
-    sec.numpoints = 6;
-    for (int i = 0; i < 3; ++i)
-        sec.points[i] = sec.points[i + 3] = corners[i];
-    sec.numelements = 2;
-    sec.elements[0] = {0, 1, 2};
-    sec.elements[1] = {3, 5, 4};
-}
+using test::CleanSection;
 
 std::unique_ptr<Airfield> Field(int sections) {
     auto f = std::make_unique<Airfield>();

@@ -158,4 +158,16 @@ class FileBytes {
     std::vector<uint8_t> bytes_;
 };
 
+// One triangle on each face of three vertex pairs: points 0-2 above, 3-5 below on the same
+// spots (0, 0), (100, 0), (0, 100). Nothing is wrong with its mesh.
+inline void CleanSection(SectionRec& sec) {
+    const PointRec corners[] = {{0, 0}, {100, 0}, {0, 100}};
+    sec.numpoints = 6;
+    for (int i = 0; i < 3; ++i)
+        sec.points[i] = sec.points[i + 3] = corners[i];
+    sec.numelements = 2;
+    sec.elements[0] = {0, 1, 2};
+    sec.elements[1] = {3, 5, 4};
+}
+
 }  // namespace ostrane::test

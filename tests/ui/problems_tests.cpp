@@ -4,6 +4,7 @@
 #include <QDoubleSpinBox>
 #include <QTableWidget>
 
+#include "tests/support/airfield_testing.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/problems_window.h"
 
@@ -11,18 +12,6 @@ namespace ostrane {
 namespace {
 
 using namespace test;
-
-// One triangle on each face of three vertex pairs: points 0-2 above, 3-5 below on the same
-// spots (0, 0), (100, 0), (0, 100). Nothing is wrong with it.
-void CleanSection(SectionRec& sec) {
-    const PointRec corners[] = {{0, 0}, {100, 0}, {0, 100}};
-    sec.numpoints = 6;
-    for (int i = 0; i < 3; ++i)
-        sec.points[i] = sec.points[i + 3] = corners[i];
-    sec.numelements = 2;
-    sec.elements[0] = {0, 1, 2};
-    sec.elements[1] = {3, 5, 4};
-}
 
 std::unique_ptr<Airfield> CleanField(int sections) {
     auto f = std::make_unique<Airfield>();
