@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <map>
+#include <cstdint>
 #include <numeric>
 #include <utility>
 
@@ -114,15 +114,35 @@ class Finder {
         }
     }
 
+    // Each element's corners in ascending order as one key, the element's number below them:
+    // sorted, equal corners lie side by side, the first element of each run first.
     void SameCorners() {
-        std::map<std::array<int16_t, 3>, int> first;
-        for (int e = 0; e < ElementsInUse(sec_); ++e) {
-            auto key = CornersOf(sec_.elements[e]);
-            std::sort(key.begin(), key.end());
-            const auto [it, fresh] = first.emplace(key, e);
-            if (fresh) continue;
-            Add(ProblemKind::SameCorners, {}, {it->second, e},
-                "Elements " + Num(it->second) + " and " + Num(e) + " have the same three corners.");
+        const int n = ElementsInUse(sec_);
+        std::array<uint64_t, kMaxElements> keyed;
+        for (int e = 0; e < n; ++e) {
+            auto c = CornersOf(sec_.elements[e]);
+            std::sort(c.begin(), c.end());
+            uint64_t key = 0;
+            for (int16_t corner : c)
+                key = key << 16 | static_cast<uint16_t>(corner + 0x8000);
+            keyed[static_cast<size_t>(e)] = key << 8 | static_cast<uint64_t>(e);
+        }
+        std::sort(keyed.begin(), keyed.begin() + n);
+        // The repeats (element, first element with its corners), in the order of the elements.
+        std::vector<std::pair<int, int>> repeats;
+        for (int k = 1, first = 0; k < n; ++k) {
+            const uint64_t key = keyed[static_cast<size_t>(k)];
+            if (key >> 8 != keyed[static_cast<size_t>(first)] >> 8) {
+                first = k;
+                continue;
+            }
+            repeats.emplace_back(static_cast<int>(key & 0xFF),
+                                 static_cast<int>(keyed[static_cast<size_t>(first)] & 0xFF));
+        }
+        std::sort(repeats.begin(), repeats.end());
+        for (const auto& [e, earlier] : repeats) {
+            Add(ProblemKind::SameCorners, {}, {earlier, e},
+                "Elements " + Num(earlier) + " and " + Num(e) + " have the same three corners.");
         }
     }
 
@@ -139,20 +159,34 @@ class Finder {
 
     // Partners, drifted partners and heights, from the points in order of x then y.
     void Partners() {
-        std::vector<int> order;
-        for (int i = 0; i < PointsInUse(sec_); ++i)
-            if (PlanFinite(sec_.points[i])) order.push_back(i);
-        std::sort(order.begin(), order.end(), [&](int a, int b) {
-            const PointRec &p = sec_.points[a], &q = sec_.points[b];
-            return p.x < q.x || (p.x == q.x && (p.y < q.y || (p.y == q.y && a < b)));
-        });
+        struct Spot {
+            float x, y;
+            int index;
+        };
+        std::array<Spot, kMaxPoints> spots;
+        size_t count = 0;
+        for (int i = 0; i < PointsInUse(sec_); ++i) {
+            const PointRec& p = sec_.points[i];
+            if (PlanFinite(p)) spots[count++] = {p.x, p.y, i};
+        }
+        std::sort(spots.begin(), spots.begin() + static_cast<std::ptrdiff_t>(count),
+                  [](const Spot& p, const Spot& q) {
+                      return p.x < q.x ||
+                             (p.x == q.x && (p.y < q.y || (p.y == q.y && p.index < q.index)));
+                  });
+        std::array<int, kMaxPoints> order;
+        for (size_t a = 0; a < count; ++a)
+            order[a] = spots[a].index;
         std::vector<bool> partnered(static_cast<size_t>(kMaxPoints), false);
         std::vector<std::pair<int, int>> drifted, apart_in_z;
-        for (size_t a = 0; a < order.size(); ++a) {
+        for (size_t a = 0; a < count; ++a) {
             const PointRec& p = sec_.points[order[a]];
-            for (size_t b = a + 1; b < order.size(); ++b) {
+            for (size_t b = a + 1; b < count; ++b) {
                 const PointRec& q = sec_.points[order[b]];
                 if (double{q.x} - p.x >= kPickTolerance) break;
+                // A distance of the tolerance or more stays so once rounded to a float: such a
+                // point is no hit, and most points of a column are that far apart in y.
+                if (std::fabs(double{q.y} - p.y) >= kPickTolerance) continue;
                 if (!PointHit(p, q.x, q.y)) continue;
                 const auto pair = std::minmax(order[a], order[b]);
                 if (p.x == q.x && p.y == q.y) {
@@ -200,29 +234,38 @@ class Finder {
         }
     }
 
-    // Triangles that share two corners are neighbours across that edge.
+    // Triangles that share two corners are neighbours across that edge. Each side of a
+    // triangle with a grade is one key, its corners' numbers above the element's: sorted, the
+    // triangles of one edge lie side by side in ascending order.
     void Grades(double limit) {
         if (!(limit >= 0)) return;
-        std::map<std::pair<int16_t, int16_t>, std::vector<int>> by_edge;
-        std::vector<double> grade(static_cast<size_t>(ElementsInUse(sec_)), -1);
-        for (int e = 0; e < ElementsInUse(sec_); ++e) {
+        const int n = ElementsInUse(sec_);
+        std::array<double, kMaxElements> grade;
+        std::vector<uint32_t> sides;
+        sides.reserve(3 * static_cast<size_t>(n));
+        for (int e = 0; e < n; ++e) {
             const ElementRec& el = sec_.elements[e];
+            grade[static_cast<size_t>(e)] = -1;
             if (!CornersNamePoints(sec_, el)) continue;
             grade[static_cast<size_t>(e)] = Grade(sec_, el);
             if (grade[static_cast<size_t>(e)] < 0) continue;
             const auto c = CornersOf(el);
             for (int k = 0; k < 3; ++k) {
-                const auto edge =
+                // Corners that name points are 0 to 255: eight bits each.
+                const auto [lo, hi] =
                     std::minmax(c[static_cast<size_t>(k)], c[static_cast<size_t>((k + 1) % 3)]);
-                auto& list = by_edge[{edge.first, edge.second}];
-                if (std::find(list.begin(), list.end(), e) == list.end()) list.push_back(e);
+                sides.push_back(static_cast<uint32_t>(lo) << 16 | static_cast<uint32_t>(hi) << 8 |
+                                static_cast<uint32_t>(e));
             }
         }
+        std::sort(sides.begin(), sides.end());
+        sides.erase(std::unique(sides.begin(), sides.end()), sides.end());
         std::vector<std::pair<int, int>> pairs;
-        for (const auto& [edge, list] : by_edge)
-            for (size_t a = 0; a < list.size(); ++a)
-                for (size_t b = a + 1; b < list.size(); ++b)
-                    pairs.push_back(std::minmax(list[a], list[b]));
+        for (size_t a = 0; a < sides.size(); ++a) {
+            for (size_t b = a + 1; b < sides.size() && sides[b] >> 8 == sides[a] >> 8; ++b)
+                pairs.emplace_back(static_cast<int>(sides[a] & 0xFF),
+                                   static_cast<int>(sides[b] & 0xFF));
+        }
         std::sort(pairs.begin(), pairs.end());
         pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
         for (const auto& [e, f] : pairs) {

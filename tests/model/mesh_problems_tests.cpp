@@ -144,6 +144,32 @@ TEST(MeshProblems, TheGradeLimitIsAdjustable) {
     EXPECT_EQ(FoundIn(sec, std::numeric_limits<double>::quiet_NaN()), std::vector<Found>{});
 }
 
+// Records numbered past 127, where a repeat and its first are both far down the list, and a
+// steep triangle that meets the square only at a corner: no neighbour of it but the one that
+// shares a side.
+TEST(MeshProblems, RepeatsAndNeighboursFarDownFullLists) {
+    SectionRec sec = Square();
+    sec.numpoints = 256;
+    sec.numelements = 256;
+    for (int k = 4; k < 256; ++k)
+        sec.elements[k] = {static_cast<int16_t>(k), -1, -1};
+    sec.elements[254] = sec.elements[200];
+    sec.elements[255] = {2, 1, 0};
+    sec.points[250] = {200, 100, 50};
+    sec.points[251] = {200, 200, 0};
+    sec.elements[130] = {2, 250, 251};  // a grade of 70.7 percent
+    sec.elements[131] = {2, 3, 251};    // flat, a side shared with 130 and one with 1
+    std::vector<Found> found;
+    for (const Found& f : FoundIn(sec)) {
+        if (f.kind == ProblemKind::SameCorners || f.kind == ProblemKind::GradeChange)
+            found.push_back(f);
+    }
+    const std::vector<Found> expected = {{ProblemKind::SameCorners, {}, {200, 254}},
+                                         {ProblemKind::SameCorners, {}, {0, 255}},
+                                         {ProblemKind::GradeChange, {}, {130, 131}}};
+    EXPECT_EQ(found, expected);
+}
+
 TEST(MeshProblems, FullListsAndWhichTrianglesCanBeDrawn) {
     SectionRec sec = Square();
     sec.numpoints = 256;
