@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <numeric>
@@ -58,6 +59,37 @@ double Grade(const SectionRec& sec, const ElementRec& el) {
     if (nz == 0 || !std::isfinite(nx) || !std::isfinite(ny) || !std::isfinite(nz)) return -1;
     const double grade = 100 * std::hypot(nx, ny) / std::fabs(nz);
     return std::isfinite(grade) ? grade : -1;
+}
+
+// Sorts the items by bytes `lowest` to `lowest + count - 1` of their keys, one stable counting
+// pass per byte from the lowest; items already in order by the bytes below keep it. A section's
+// few hundred keys take a few passes so, where a comparison sort takes many more steps.
+template <typename Item, typename KeyOf>
+void SortByBytes(std::vector<Item>& items, KeyOf key, int lowest, int count) {
+    std::vector<Item> sorted(items.size());
+    for (int b = lowest; b < lowest + count; ++b) {
+        const int shift = 8 * b;
+        std::array<std::size_t, 257> at{};
+        for (const Item& item : items)
+            ++at[((key(item) >> shift) & 0xFF) + 1];
+        // A byte that is the same in every key changes no order.
+        if (std::find(at.begin(), at.end(), items.size()) != at.end()) continue;
+        for (std::size_t v = 1; v < at.size(); ++v)
+            at[v] += at[v - 1];
+        for (const Item& item : items)
+            sorted[at[(key(item) >> shift) & 0xFF]++] = item;
+        items.swap(sorted);
+    }
+}
+
+uint32_t Itself(uint32_t key) {
+    return key;
+}
+
+// The order of finite floats as that of unsigned integers, -0 and 0 alike.
+uint32_t OrderOf(float f) {
+    const uint32_t bits = f == 0 ? 0u : std::bit_cast<uint32_t>(f);
+    return (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
 }
 
 class Finder {
@@ -159,21 +191,20 @@ class Finder {
 
     // Partners, drifted partners and heights, from the points in order of x then y.
     void Partners() {
+        // x above y as one key, taken in the order of the points.
         struct Spot {
-            float x, y;
+            uint64_t key;
             int index;
         };
-        std::array<Spot, kMaxPoints> spots;
-        size_t count = 0;
+        std::vector<Spot> spots;
+        spots.reserve(static_cast<size_t>(PointsInUse(sec_)));
         for (int i = 0; i < PointsInUse(sec_); ++i) {
             const PointRec& p = sec_.points[i];
-            if (PlanFinite(p)) spots[count++] = {p.x, p.y, i};
+            if (PlanFinite(p)) spots.push_back({uint64_t{OrderOf(p.x)} << 32 | OrderOf(p.y), i});
         }
-        std::sort(spots.begin(), spots.begin() + static_cast<std::ptrdiff_t>(count),
-                  [](const Spot& p, const Spot& q) {
-                      return p.x < q.x ||
-                             (p.x == q.x && (p.y < q.y || (p.y == q.y && p.index < q.index)));
-                  });
+        SortByBytes(
+            spots, [](const Spot& spot) { return spot.key; }, 0, 8);
+        const size_t count = spots.size();
         std::array<int, kMaxPoints> order;
         for (size_t a = 0; a < count; ++a)
             order[a] = spots[a].index;
@@ -258,17 +289,19 @@ class Finder {
                                 static_cast<uint32_t>(e));
             }
         }
-        std::sort(sides.begin(), sides.end());
+        // In the order of the elements already: the corners' two bytes above theirs remain.
+        SortByBytes(sides, Itself, 1, 2);
         sides.erase(std::unique(sides.begin(), sides.end()), sides.end());
-        std::vector<std::pair<int, int>> pairs;
+        // Each pair of neighbours e < f as e above f.
+        std::vector<uint32_t> pairs;
         for (size_t a = 0; a < sides.size(); ++a) {
             for (size_t b = a + 1; b < sides.size() && sides[b] >> 8 == sides[a] >> 8; ++b)
-                pairs.emplace_back(static_cast<int>(sides[a] & 0xFF),
-                                   static_cast<int>(sides[b] & 0xFF));
+                pairs.push_back((sides[a] & 0xFF) << 8 | (sides[b] & 0xFF));
         }
-        std::sort(pairs.begin(), pairs.end());
+        SortByBytes(pairs, Itself, 0, 2);
         pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
-        for (const auto& [e, f] : pairs) {
+        for (const uint32_t pair : pairs) {
+            const int e = static_cast<int>(pair >> 8), f = static_cast<int>(pair & 0xFF);
             const double change =
                 std::fabs(grade[static_cast<size_t>(e)] - grade[static_cast<size_t>(f)]);
             if (!(change > limit)) continue;
