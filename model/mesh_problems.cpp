@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
+#include <bitset>
 #include <cmath>
 #include <cstdint>
 #include <numeric>
@@ -62,8 +62,8 @@ double Grade(const SectionRec& sec, const ElementRec& el) {
 }
 
 // Sorts the items by bytes `lowest` to `lowest + count - 1` of their keys, one stable counting
-// pass per byte from the lowest; items already in order by the bytes below keep it. A section's
-// few hundred keys take a few passes so, where a comparison sort takes many more steps.
+// pass per byte from the lowest; items already in order by the bytes below keep it. The sides
+// and neighbours of a section take two passes so, where a comparison sort takes many more steps.
 template <typename Item, typename KeyOf>
 void SortByBytes(std::vector<Item>& items, KeyOf key, int lowest, int count) {
     std::vector<Item> sorted(items.size());
@@ -84,12 +84,6 @@ void SortByBytes(std::vector<Item>& items, KeyOf key, int lowest, int count) {
 
 uint32_t Itself(uint32_t key) {
     return key;
-}
-
-// The order of finite floats as that of unsigned integers, -0 and 0 alike.
-uint32_t OrderOf(float f) {
-    const uint32_t bits = f == 0 ? 0u : std::bit_cast<uint32_t>(f);
-    return (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
 }
 
 class Finder {
@@ -191,38 +185,38 @@ class Finder {
 
     // Partners, drifted partners and heights, from the points in order of x then y.
     void Partners() {
-        // x above y as one key, taken in the order of the points.
         struct Spot {
-            uint64_t key;
+            float x, y;
             int index;
         };
-        std::vector<Spot> spots;
-        spots.reserve(static_cast<size_t>(PointsInUse(sec_)));
+        std::array<Spot, kMaxPoints> spots;
+        size_t count = 0;
         for (int i = 0; i < PointsInUse(sec_); ++i) {
             const PointRec& p = sec_.points[i];
-            if (PlanFinite(p)) spots.push_back({uint64_t{OrderOf(p.x)} << 32 | OrderOf(p.y), i});
+            if (PlanFinite(p)) spots[count++] = {p.x, p.y, i};
         }
-        SortByBytes(
-            spots, [](const Spot& spot) { return spot.key; }, 0, 8);
-        const size_t count = spots.size();
-        std::array<int, kMaxPoints> order;
-        for (size_t a = 0; a < count; ++a)
-            order[a] = spots[a].index;
-        std::vector<bool> partnered(static_cast<size_t>(kMaxPoints), false);
+        std::sort(spots.begin(), spots.begin() + static_cast<std::ptrdiff_t>(count),
+                  [](const Spot& p, const Spot& q) {
+                      return p.x < q.x ||
+                             (p.x == q.x && (p.y < q.y || (p.y == q.y && p.index < q.index)));
+                  });
+        std::bitset<kMaxPoints> partnered;
         std::vector<std::pair<int, int>> drifted, apart_in_z;
         for (size_t a = 0; a < count; ++a) {
-            const PointRec& p = sec_.points[order[a]];
+            const Spot& sp = spots[a];
             for (size_t b = a + 1; b < count; ++b) {
-                const PointRec& q = sec_.points[order[b]];
-                if (double{q.x} - p.x >= kPickTolerance) break;
+                const Spot& sq = spots[b];
+                if (double{sq.x} - sp.x >= kPickTolerance) break;
                 // A distance of the tolerance or more stays so once rounded to a float: such a
                 // point is no hit, and most points of a column are that far apart in y.
-                if (std::fabs(double{q.y} - p.y) >= kPickTolerance) continue;
+                if (std::fabs(double{sq.y} - sp.y) >= kPickTolerance) continue;
+                const PointRec& p = sec_.points[sp.index];
+                const PointRec& q = sec_.points[sq.index];
                 if (!PointHit(p, q.x, q.y)) continue;
-                const auto pair = std::minmax(order[a], order[b]);
+                const auto pair = std::minmax(sp.index, sq.index);
                 if (p.x == q.x && p.y == q.y) {
-                    partnered[static_cast<size_t>(order[a])] = true;
-                    partnered[static_cast<size_t>(order[b])] = true;
+                    partnered.set(static_cast<size_t>(sp.index));
+                    partnered.set(static_cast<size_t>(sq.index));
                     if (p.z != q.z && std::isfinite(p.z) && std::isfinite(q.z))
                         apart_in_z.push_back(pair);
                 } else {
@@ -231,7 +225,7 @@ class Finder {
             }
         }
         for (int i = 0; i < PointsInUse(sec_); ++i) {
-            if (partnered[static_cast<size_t>(i)] || !PlanFinite(sec_.points[i])) continue;
+            if (partnered.test(static_cast<size_t>(i)) || !PlanFinite(sec_.points[i])) continue;
             Add(ProblemKind::NoPartner, {i}, {},
                 "Point " + Num(i) + " has no partner on the same spot.");
         }
