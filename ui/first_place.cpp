@@ -26,6 +26,8 @@ class FramePlacer : public QObject {
         frame_ = handle->frameMargins();
         const QSize frame(frame_.left() + frame_.right(), frame_.top() + frame_.bottom());
         const QRect place = FirstPlacement(design_, frame, screen->availableGeometry(), bar_);
+        // A window that keeps a minimum size (its design's) still fits a smaller screen.
+        window_->setMinimumSize(window_->minimumSize().boundedTo(place.size()));
         window_->resize(place.size());
         // With the frame known the toolkit puts the frame's corner there, without it the
         // client area's.
