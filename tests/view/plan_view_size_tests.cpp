@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "view/controls.h"
+#include "view/raster.h"
+
 namespace ostrane {
 namespace {
 
@@ -106,6 +111,59 @@ TEST(LargePlanView, AViewChangedBetweenResizesKeepsItsNewCentre) {
     f = keeper.Resized(f, 625, 625);
     EXPECT_EQ(f.xorigin, 116);
     EXPECT_EQ(f.yorigin, 500);
+}
+
+// The picture grown from 625 to 1000 pixels square, as the plan view's does: a section drawn in
+// one call is, pixel for pixel, what the single calls draw on a picture made at that size, with
+// nothing of the smaller picture's tables left. A mesh of short sides (10 pixels) reaching the
+// new picture's right and bottom edges, beyond the old one's.
+TEST(LargePlanView, TheRasterGrownToALargerPictureDrawsAsOneMadeAtThatSize) {
+    float xs[256], ys[256];
+    for (int k = 0; k < 256; ++k) {
+        xs[k] = static_cast<float>(850 + 10 * (k % 16));
+        ys[k] = static_cast<float>(840 + 10 * (k / 16));
+    }
+    std::vector<uint8_t> markers;
+    for (int k = 0; k < 256; ++k)
+        markers.push_back(static_cast<uint8_t>(k));
+    std::vector<ElementRec> triangles;
+    for (int row = 0; row < 15; ++row) {
+        for (int col = 0; col < 15; ++col) {
+            const auto k = static_cast<int16_t>(16 * row + col);
+            triangles.push_back({k, static_cast<int16_t>(k + 1), static_cast<int16_t>(k + 16)});
+            triangles.push_back({static_cast<int16_t>(k + 1), static_cast<int16_t>(k + 17),
+                                 static_cast<int16_t>(k + 16)});
+        }
+    }
+    // And a long side across the whole picture.
+    xs[255] = 2;
+    ys[255] = 3;
+    triangles.push_back({0, 255, 17});
+    SectionStrokes s;
+    s.x = xs;
+    s.y = ys;
+    s.numslots = 256;
+    s.markers = markers;
+    s.highlighted = 40;
+    s.triangles = triangles;
+
+    Raster grown, fresh;
+    grown.Fit(625, 625, 1.0);
+    grown.DrawSection(s);  // at 625 pixels across, to lay down the tables of that width
+    grown.Fit(1000, 1000, 1.0);
+    grown.Cls();
+    grown.DrawSection(s);
+    fresh.Fit(1000, 1000, 1.0);
+    DrawSectionCallByCall(s, fresh);
+    int wrong = 0;
+    for (int y = 0; y < 1000; ++y) {
+        for (int x = 0; x < 1000; ++x) {
+            if (grown.At(x, y) != fresh.At(x, y) && ++wrong <= 5)
+                ADD_FAILURE() << "pixel " << x << ", " << y;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(fresh.At(990, 990), kBlack);  // the mesh reaches the corner
 }
 
 }  // namespace
