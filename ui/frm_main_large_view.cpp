@@ -24,8 +24,9 @@ void frm_main::act_large_view_Click(bool on) {
         form->setMinimumSize(form_design_);
         form->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         scr_form->setWidgetResizable(true);
-        // No smaller than the design, as far as the screen holds it.
-        setMinimumSize(DesignPlace());
+        // No smaller than the design, as far as the screen holds it (a window cut to a short
+        // screen is wider by its scroll bar, which its minimum leaves out).
+        setMinimumSize(window_design_.boundedTo(DesignPlace()));
     } else {
         setMinimumSize(0, 0);
         scr_form->setWidgetResizable(false);
