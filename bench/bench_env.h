@@ -46,6 +46,9 @@ struct BenchEnv {
 
     // A fresh main window whose open dialog answers with the full airfield's file at once.
     std::unique_ptr<frm_main> (*make_window)() = nullptr;
+    // A second main window with "Large Plan View" on and its plan view grown, made by the first
+    // case that needs it (large_view_cases.cpp).
+    std::unique_ptr<frm_main> large;
 
     // Puts the editor and the Qt ways back to the airfield and view just loaded, section 1
     // drawn and painted, no drag under way.

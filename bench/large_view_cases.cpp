@@ -24,18 +24,18 @@ constexpr int kSide = 1000;
 // The window with its plan view kSide pixels square: its form 352 + kSide + 9 across and 136 +
 // kSide + 14 down, as the design's margins give it. Nothing when it could not be made so.
 frm_main* LargeWindow() {
-    static std::unique_ptr<frm_main> large = [] {
-        std::unique_ptr<frm_main> w = Env().make_window();
-        w->show();
-        if (!QTest::qWaitForWindowExposed(w.get())) return std::unique_ptr<frm_main>();
-        w->cmd_Load->click();
-        w->commands()[Command::LargePlanView]->trigger();
-        w->resize(352 + kSide + 9, 136 + kSide + 14 + w->menuBar()->height());
-        for (int i = 0; i < 50 && w->pic_airfield->width() != kSide; ++i)
+    std::unique_ptr<frm_main>& large = Env().large;
+    if (!large) {
+        large = Env().make_window();
+        large->show();
+        if (!QTest::qWaitForWindowExposed(large.get())) return nullptr;
+        large->cmd_Load->click();
+        large->commands()[Command::LargePlanView]->trigger();
+        large->resize(352 + kSide + 9, 136 + kSide + 14 + large->menuBar()->height());
+        for (int i = 0; i < 50 && large->pic_airfield->width() != kSide; ++i)
             QTest::qWait(10);
-        return w;
-    }();
-    if (!large || large->airfield.numsections != kMaxSections ||
+    }
+    if (large->airfield.numsections != kMaxSections ||
         large->pic_airfield->size() != QSize(kSide, kSide)) {
         return nullptr;
     }
