@@ -189,6 +189,25 @@ TEST_F(LargeViewTest, ZoomToFitFitsTheViewAsItIs) {
     EXPECT_EQ(window->pic_airfield->Pixel(250, 625 + 2), kBlue);
 }
 
+// A triangle whose corners lie on one line, outlined in orange with "Show Problems": at 1000
+// pixels its side from (0, 0) at (499, 499) to (2400, -1200) at (899, 699) passes (599, 549).
+TEST_F(LargeViewTest, ShowProblemsOutlinesInTheLargerView) {
+    auto field = ThreePoints();
+    SectionRec& sec = field->sections[0];
+    sec.numpoints = 4;
+    sec.points[3] = PointRec{2400, -1200, 0, 0, 0};
+    sec.numelements = 1;
+    sec.elements[0] = ElementRec{0, 1, 3};
+    Load(*field);
+    window->commands()[Command::ShowProblems]->trigger();
+    Large()->trigger();
+    ResizeForm(1361, 1150);
+    EXPECT_EQ(window->pic_airfield->Pixel(599, 549), kOrange);
+    EXPECT_EQ(window->pic_airfield->Pixel(899, 699), kOrange);
+    window->commands()[Command::ShowProblems]->trigger();
+    EXPECT_EQ(window->pic_airfield->Pixel(599, 549), kBlack);
+}
+
 // A rubber band drawn at the larger size selects in the larger view's pixels.
 TEST_F(LargeViewTest, ARubberBandSelectsAtALargerSize) {
     Load(*ThreePoints());
