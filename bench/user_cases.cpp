@@ -279,9 +279,10 @@ void MeasureInkFloor(benchmark::State& state, frm_main& w) {
             words.push_back(row[x] | 0xFF000000u);
         }
     }
-    // One window for each size of plan view, shown the whole run.
-    static std::map<std::pair<int, int>, InkPicture*> floors;
-    InkPicture*& floor = floors[{w.pic_airfield->width(), w.pic_airfield->height()}];
+    // One window for each size of plan view, shown the whole run (as the application's windows
+    // are, never deleted).
+    static auto* floors = new std::map<std::pair<int, int>, InkPicture*>;
+    InkPicture*& floor = (*floors)[{w.pic_airfield->width(), w.pic_airfield->height()}];
     if (!floor) {
         floor = new InkPicture;
         floor->resize(w.pic_airfield->size());
