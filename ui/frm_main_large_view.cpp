@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWindow>
+#include <utility>
 
 #include "platform/drawing_surface.h"
 #include "ui/form_layout.h"
