@@ -63,6 +63,8 @@ OTHER_ROWS = [
      ["bare/image_fill", "bare/format_cells"], "fill + texts", []),
     ("  plan view alone", "single_redraw/plan_view_alone", None, None, None, None,
      ["bare/format_cells"], "texts", []),
+    ("all-sections redraw at 1000 x 1000, painted", "all_sections_redraw_painted_1000/editor",
+     None, None, None, None, ["floor/all_sections_ink_1000"], "ink floor", [("floor", 2)]),
     ("all-sections redraw, unpainted", "all_sections_redraw/editor", None, None, None, None,
      ["bare/image_fill"], "fill", []),
     ("  plan view alone", "all_sections_redraw/plan_view_alone", None, None, None, None, [], "",

@@ -106,6 +106,9 @@ const CommandRow kCommands[] = {
      "", QKeySequence::UnknownKey, Keys::Window, true},
     {Command::ShowGrid, "act_show_grid", "Show G&rid", "Draw the lines of the snapping grid", "",
      QKeySequence::UnknownKey, Keys::Window, true},
+    {Command::LargePlanView, "act_large_view", "Large Plan &View",
+     "Let the window be resized, the plan view growing with it", "", QKeySequence::UnknownKey,
+     Keys::Window, true},
 };
 
 // What a menu holds: a command, a line between groups, or the recent files' submenu.
@@ -135,7 +138,8 @@ const std::vector<MenuRow>& Menus() {
           Item(Command::TransformSelection), Item(Command::WeldPoints)}},
         {"mnu_view", "&View",
          {Item(Command::ZoomIn), Item(Command::ZoomOut), kLine, Item(Command::ShowAll),
-          Item(Command::ShowPoints), kLine, Item(Command::SnapToGrid), Item(Command::SnapToPoints),
+          Item(Command::ShowPoints), Item(Command::LargePlanView),
+          kLine, Item(Command::SnapToGrid), Item(Command::SnapToPoints),
           Item(Command::ShowGrid),
           kLine, Item(Command::PreviousSection),
           Item(Command::NextSection), kLine, Item(Command::PanUp), Item(Command::PanLeft),

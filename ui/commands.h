@@ -58,6 +58,7 @@ enum class Command {
     SnapToGrid,
     SnapToPoints,
     ShowGrid,
+    LargePlanView,
     Count,  // not a command: how many there are; new commands go above it
 };
 inline constexpr int kCommandCount = static_cast<int>(Command::Count);

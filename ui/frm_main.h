@@ -20,6 +20,7 @@
 #include "ui/commands.h"
 #include "ui/one_modal.h"
 #include "view/draw_airfield.h"
+#include "view/plan_view_size.h"
 #include "view/transform.h"
 #include "view/view_zoom.h"
 
@@ -226,6 +227,12 @@ class frm_main : public QMainWindow, private PlanViewControls {
     // elements list was chosen last, otherwise the current point.
     PointSelection SelectedPoints();
 
+    // "Large Plan View" (frm_main_large_view.cpp): the window resizable, the plan view the
+    // largest square its form holds; turned off, both at their design sizes again.
+    void act_large_view_Click(bool on);
+    void FitPlanView();
+    QSize DesignPlace() const;
+
     // The mesh's problems: checked again after changes, listed, gone to one by one.
     void ScheduleProblemCheck();
     void CheckProblems(bool redraw);
@@ -365,12 +372,18 @@ class frm_main : public QMainWindow, private PlanViewControls {
     };
     std::optional<Band> band_;
     std::optional<int> snap_target_;  // the point a drag is snapped onto, ringed meanwhile
+    // The design sizes: the window's, its form's and the plan view's place in the form.
+    QSize window_design_;
+    QSize form_design_;
+    QRect pic_design_;
+    CentreKeeper centre_keeper_;  // the world at the plan view's centre through its resizes
     // Last, so that it goes first: its end may still take a copy of the airfield.
     std::unique_ptr<RecoveryKeeper> recovery_;
 };
 
-// The window as the editor opens it for a user: "Show Problems" on. A window made without it,
-// as tests make it, starts with every view option off and draws as the plain editor does.
+// The window as the editor opens it for a user: "Show Problems" on, and "Large Plan View" as
+// the user last left it. A window made without it, as tests make it, starts with every view
+// option off and draws as the plain editor does.
 void StartAsTheUserDoes(frm_main& window);
 
 }  // namespace ostrane

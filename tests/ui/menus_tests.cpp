@@ -230,6 +230,7 @@ TEST_F(MenusTest, TheMenusHoldTheCommandsWithTheirKeys) {
           {"-", ""},
           {"Show All?", ""},
           {"Show Points?", ""},
+          {"Large Plan &View", ""},
           {"-", ""},
           {"Snap to &Grid", ""},
           {"Snap to Poin&ts", ""},
