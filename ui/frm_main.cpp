@@ -297,6 +297,7 @@ void frm_main::ConnectHandlers() {
     connect(c[Command::ShowPoints], &QAction::toggled, this, &frm_main::chk_points_Click);
     connect(c[Command::ShowProblems], &QAction::toggled, this, &frm_main::act_show_problems_Click);
     connect(c[Command::ShowGrid], &QAction::toggled, this, &frm_main::RedrawCurrentView);
+    ConnectShading();
     connect(hscr_currsec, &QScrollBar::valueChanged, this, &frm_main::hscr_currsec_Change);
     connect(hscr_currsec, &QScrollBar::valueChanged, this, &frm_main::ShowSectionCommands);
     connect(hscr_currsec, &QScrollBar::rangeChanged, this, &frm_main::ShowSectionCommands);
@@ -365,7 +366,8 @@ void frm_main::DrawAirfield(int secnum) {
     ostrane::DrawAirfield(airfield, state, secnum, *this, &lists_memo_,
                           secnum >= 0 ? &selection_ : nullptr);
     ShowSelectionRows();
-    ShowModified();  // undo, redo and a load end with a redraw
+    ShowModified();                                      // undo, redo and a load end with a redraw
+    if (ShownShading() != Shading::None) ShowReadout();  // the ramp's ends follow the heights
 }
 
 // ---- Load and save

@@ -234,6 +234,13 @@ class frm_main : public QMainWindow, private PlanViewControls {
     void act_problem_previous_Click();
     void GoToProblem(int index);
 
+    // Heights and slopes (frm_main_shading.cpp): the two exclusive view options, and what the
+    // readout shows of them.
+    void ConnectShading();
+    void act_show_shading_Toggled(bool checked);
+    std::optional<float> ShadedHeightUnder(const std::optional<WorldPoint>& cursor);
+    std::string ShadingRampText();
+
     // Editing. shift: 1 Shift, 2 Ctrl, 4 Alt, as the surface passes them.
     void pic_airfield_MouseDown(float x, float y, int16_t shift);
     void pic_airfield_MouseMove(float x, float y, int16_t shift);
@@ -311,6 +318,7 @@ class frm_main : public QMainWindow, private PlanViewControls {
     const std::bitset<kMaxElements>* ProblemElements(int section) override;
     int ChosenElement() override;
     double ShownGridSpacing() override;
+    Shading ShownShading() override;
 
     MainCommands* commands_ = nullptr;
     QDialog* shortcuts_window_ = nullptr;

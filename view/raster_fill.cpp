@@ -31,15 +31,16 @@ Wide CeilDiv(Wide a, Wide b) {
 }
 
 // One edge from a to b of a triangle turned so that its inside lies where
-// E(p) = (bx - ax) * (py - ay) - (by - ay) * (px - ax) is positive. A point on the edge (E = 0)
-// belongs to the triangle when the edge is a top or left one: the two triangles on either side
-// of an edge run along it in opposite directions, so exactly one of them takes it.
+// E(p) = (bx - ax) * (py - ay) - (by - ay) * (px - ax) is positive; E grows towards the inside
+// along (-dy, dx). A point on the edge (E = 0) belongs to the triangle when the edge is a left
+// one (the inside to its right, -dy > 0) or a top one (level, the inside below it, dx > 0): the
+// two triangles on either side of an edge see it from opposite sides, so exactly one takes it.
 struct Edge {
     int64_t ax, ay, dx, dy;
     bool takes_own_line;
 
     Edge(int64_t x0, int64_t y0, int64_t x1, int64_t y1)
-        : ax(x0), ay(y0), dx(x1 - x0), dy(y1 - y0), takes_own_line(dy > 0 || (dy == 0 && dx < 0)) {}
+        : ax(x0), ay(y0), dx(x1 - x0), dy(y1 - y0), takes_own_line(dy < 0 || (dy == 0 && dx > 0)) {}
 
     // Narrows [lo, hi] to the pixel columns of row centre `py` (in sub-pixel units) that lie on
     // the inside of this edge.
@@ -103,6 +104,15 @@ PixelBox FillTriangle(const PictureWords& picture, float x0, float y0, float x1,
         }
     }
     return filled;
+}
+
+void Raster::FillTriangles(std::span<const FilledTriangle> triangles) {
+    const PictureWords picture{Bits(), width_, height_, Stride(), scale_};
+    for (const FilledTriangle& t : triangles) {
+        const PixelBox box =
+            FillTriangle(picture, t.x0, t.y0, t.x1, t.y1, t.x2, t.y2, PixelWord(t.colour));
+        if (!box.Empty()) Inked(box.x0, box.y0, box.x1, box.y1);
+    }
 }
 
 }  // namespace ostrane

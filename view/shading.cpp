@@ -4,6 +4,8 @@
 #include <cmath>
 #include <iterator>
 
+#include "model/mesh_problems.h"
+
 namespace ostrane {
 
 namespace {
@@ -26,6 +28,10 @@ Colour Mix(Colour a, Colour b, double t) {
     return out;
 }
 
+int ElementsInUse(const SectionRec& sec) {
+    return std::clamp(sec.numelements, 0, kMaxElements);
+}
+
 }  // namespace
 
 std::optional<double> MeanHeight(const SectionRec& sec, const ElementRec& el) {
@@ -38,32 +44,52 @@ std::optional<double> MeanHeight(const SectionRec& sec, const ElementRec& el) {
     return mean;
 }
 
-std::optional<double> GradePercent(const SectionRec& sec, const ElementRec& el) {
-    const PointRec* a = Corner(sec, el.p1);
-    const PointRec* b = Corner(sec, el.p2);
-    const PointRec* c = Corner(sec, el.p3);
-    if (!a || !b || !c) return std::nullopt;
-    const double ux = double{b->x} - a->x, uy = double{b->y} - a->y, uz = double{b->z} - a->z;
-    const double vx = double{c->x} - a->x, vy = double{c->y} - a->y, vz = double{c->z} - a->z;
-    // The plane's normal (nx, ny, nz); its gradient is (-nx / nz, -ny / nz).
-    const double nx = uy * vz - uz * vy;
-    const double ny = uz * vx - ux * vz;
-    const double nz = ux * vy - uy * vx;
-    if (nz == 0 || !std::isfinite(nx) || !std::isfinite(ny) || !std::isfinite(nz))
-        return std::nullopt;
-    const double grade = 100 * std::hypot(nx, ny) / std::fabs(nz);
-    if (!std::isfinite(grade)) return std::nullopt;
-    return grade;
-}
-
 Colour ColourRamp::At(double value) const {
     constexpr int kLast = static_cast<int>(std::size(kRampStops)) - 1;
-    double t = 0.5;
+    double t = 0;
     if (high > low) t = std::clamp((value - low) / (high - low), 0.0, 1.0);
-    if (std::isnan(t)) t = 0.5;
+    if (std::isnan(t)) t = 0;
     const double place = t * kLast;
     const int stop = std::min(static_cast<int>(place), kLast - 1);
     return Mix(kRampStops[stop], kRampStops[stop + 1], place - stop);
+}
+
+std::optional<double> ShadingValue(const SectionRec& sec, int element, Shading shading) {
+    if (shading == Shading::None || !ElementDrawable(sec, element)) return std::nullopt;
+    const ElementRec& el = sec.elements[element];
+    return shading == Shading::Heights ? MeanHeight(sec, el) : GradePercent(sec, el);
+}
+
+std::optional<ColourRamp> ShadingRamp(const Airfield& field, int secnum, Shading shading) {
+    int first = secnum, last = secnum;
+    if (secnum < 0) {
+        first = 0;
+        last = std::clamp(field.numsections, 0, kMaxSections) - 1;
+    } else if (secnum >= kMaxSections) {
+        return std::nullopt;
+    }
+    std::optional<ColourRamp> ramp;
+    for (int s = first; s <= last; ++s) {
+        const SectionRec& sec = field.sections[s];
+        for (int e = 0; e < ElementsInUse(sec); ++e) {
+            const std::optional<double> value = ShadingValue(sec, e, shading);
+            if (!value) continue;
+            double low = *value, high = *value;
+            if (shading == Shading::Heights) {
+                const ElementRec& el = sec.elements[e];
+                for (const int16_t c : {el.p1, el.p2, el.p3}) {
+                    low = std::min<double>(low, sec.points[c].z);
+                    high = std::max<double>(high, sec.points[c].z);
+                }
+            } else {
+                low = 0;
+            }
+            if (!ramp) ramp = ColourRamp{low, high};
+            ramp->low = std::min(ramp->low, low);
+            ramp->high = std::max(ramp->high, high);
+        }
+    }
+    return ramp;
 }
 
 }  // namespace ostrane

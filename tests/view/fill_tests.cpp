@@ -73,6 +73,88 @@ TEST(FillTriangle, FillsEveryPixelWhoseCentreIsStrictlyInsideAndNoneOutside) {
     }
 }
 
+// The test's own fill, pixel by pixel: corners given in 1/256 of a device pixel, the pixel
+// (px, py) taken when its centre lies strictly inside, or on an edge whose inward normal
+// points right, or straight down (a left or a top edge, y growing downwards).
+bool ReferenceTakes(const int64_t (&x)[3], const int64_t (&y)[3], int px, int py) {
+    const int64_t cx = int64_t{px} * 256, cy = int64_t{py} * 256;
+    int64_t area = (x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]);
+    if (area == 0) return false;
+    for (int i = 0; i < 3; ++i) {
+        const int a = i, b = (i + 1) % 3;
+        // The inward normal of edge a-b: perpendicular to it, towards the third corner.
+        int64_t nx = -(y[b] - y[a]), ny = x[b] - x[a];
+        if (area < 0) {
+            nx = -nx;
+            ny = -ny;
+        }
+        const int64_t e = nx * (cx - x[a]) + ny * (cy - y[a]);
+        if (e < 0) return false;
+        if (e == 0 && !(nx > 0 || (nx == 0 && ny > 0))) return false;
+    }
+    return true;
+}
+
+TEST(FillTriangle, MatchesAReferenceFillPixelForPixel) {
+    // Corners on eighths of a pixel, so that each lies exactly on the 1/256 grid at scales 1
+    // and 2: (x + 1/2) * scale - 1/2 is x, or 2x + 1/2.
+    std::mt19937 rng(4401);
+    std::uniform_int_distribution<int> eighths(-6 * 8, 26 * 8);
+    std::uniform_int_distribution<int> small(0, 4);
+    for (int round = 0; round < 3000; ++round) {
+        const double scale = round % 3 == 2 ? 2.0 : 1.0;
+        float v[6];
+        // Every fourth triangle has its corners on whole pixels, where edges run through
+        // centres and the edge rule decides most.
+        for (float& c : v)
+            c = round % 4 == 0 ? float(eighths(rng) / 8) : float(eighths(rng)) / 8;
+        if (round % 5 == 1) {  // a thin or level one
+            v[3] = v[1] + float(small(rng)) / 8;
+            v[5] = v[1] - float(small(rng));
+        }
+        const int w = scale == 2 ? 44 : 22, h = scale == 2 ? 40 : 20;
+        Framed pic(w, h);
+        FillTriangle(pic.Picture(scale), v[0], v[1], v[2], v[3], v[4], v[5], 7);
+        ASSERT_TRUE(pic.GuardsWhole()) << round;
+        int64_t x[3], y[3];
+        for (int i = 0; i < 3; ++i) {
+            x[i] = std::llround((v[2 * i] + 0.5) * scale * 256 - 128);
+            y[i] = std::llround((v[2 * i + 1] + 0.5) * scale * 256 - 128);
+        }
+        for (int py = 0; py < h; ++py) {
+            for (int px = 0; px < w; ++px) {
+                ASSERT_EQ(pic.At(px, py), ReferenceTakes(x, y, px, py) ? 7u : 0u)
+                    << "round " << round << " at " << px << "," << py;
+            }
+        }
+    }
+}
+
+TEST(FillTriangle, TakesTheTopAndLeftEdgesOfASmallTriangle) {
+    // Corners on the centres of (1, 1), (6, 1) and (1, 6): the top row from (1, 1) to (5, 1)
+    // and the left column down to (1, 5) are its own; the long side's pixels between its ends,
+    // x + y = 7, belong to the triangle beyond it, whose left side it is. The ends (6, 1) and
+    // (1, 6) lie on a right or bottom side of both: they go to triangles further round.
+    const char* const expected[] = {
+        "........",  //
+        ".#####..",  //
+        ".####...",  //
+        ".###....",  //
+        ".##.....",  //
+        ".#......",  //
+        "........",  //
+    };
+    Framed pic(8, 7);
+    FillTriangle(pic.Picture(), 1, 1, 6, 1, 1, 6, 1);
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(pic.At(x, y), expected[y][x] == '#' ? 1u : 0u) << x << "," << y;
+    Framed beyond(8, 7);
+    FillTriangle(beyond.Picture(), 6, 1, 6, 6, 1, 6, 1);
+    for (int x = 1; x <= 6; ++x)
+        EXPECT_EQ(beyond.At(x, 7 - x), x == 1 || x == 6 ? 0u : 1u) << x;
+}
+
 // Fills each triangle into a picture of its own and counts, for every pixel, how many filled it.
 std::vector<int> Coverage(int w, int h, const std::vector<std::array<float, 6>>& triangles,
                           double scale = 1.0) {
