@@ -300,13 +300,4 @@ const char* KindName(ProblemKind kind) {
     return "";
 }
 
-bool ElementDrawable(const SectionRec& sec, int element) {
-    if (element < 0 || element >= ElementsInUse(sec)) return false;
-    const ElementRec& el = sec.elements[element];
-    if (!CornersNamePoints(sec, el)) return false;
-    for (int16_t c : CornersOf(el))
-        if (!PlanFinite(sec.points[c])) return false;
-    return true;
-}
-
 }  // namespace ostrane

@@ -319,6 +319,7 @@ class frm_main : public QMainWindow, private PlanViewControls {
     int ChosenElement() override;
     double ShownGridSpacing() override;
     Shading ShownShading() override;
+    void SetShadingRamp(const std::optional<ColourRamp>& ramp) override;
 
     MainCommands* commands_ = nullptr;
     QDialog* shortcuts_window_ = nullptr;
@@ -348,8 +349,9 @@ class frm_main : public QMainWindow, private PlanViewControls {
     int problem_at_ = -1;  // the finding last gone to
     bool problems_stale_ = true;
     double grade_limit_ = kDefaultGradeLimit;
-    bool element_chosen_ = false;         // the elements list was chosen after the points list
-    std::optional<SurfacePoint> cursor_;  // over the plan view, in surface pixels
+    bool element_chosen_ = false;             // the elements list was chosen after the points list
+    std::optional<SurfacePoint> cursor_;      // over the plan view, in surface pixels
+    std::optional<ColourRamp> shading_ramp_;  // what the plan view's fills were last drawn on
     WheelNotches wheel_;
     CursorReadout* readout_ = nullptr;
     AirfieldDrop* drop_ = nullptr;

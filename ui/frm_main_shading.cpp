@@ -42,13 +42,15 @@ std::optional<float> frm_main::ShadedHeightUnder(const std::optional<WorldPoint>
     return HeightUnder(CurrentSection(), *cursor);
 }
 
-// The ends of the ramp of the view on show: every section with "Show All?", else the current.
+void frm_main::SetShadingRamp(const std::optional<ColourRamp>& ramp) {
+    shading_ramp_ = ramp;
+}
+
+// The ends of the ramp the plan view was last filled on.
 std::string frm_main::ShadingRampText() {
     const Shading shading = ShownShading();
-    if (shading == Shading::None) return {};
-    const int secnum = chk_allsec->isChecked() || airfield.numsections == 0 ? -1 : state.currsec;
-    const std::optional<ColourRamp> ramp = ShadingRamp(airfield, secnum, shading);
-    return ramp ? RampText(shading, *ramp) : std::string();
+    if (shading == Shading::None || !shading_ramp_) return {};
+    return RampText(shading, *shading_ramp_);
 }
 
 }  // namespace ostrane

@@ -36,6 +36,9 @@ class PlanViewControls {
     virtual double ShownGridSpacing() { return 0; }
     // What the triangles are filled with under the markers and outlines.
     virtual Shading ShownShading() { return Shading::None; }
+    // The ramp the last drawing filled them on, told after every drawing; nothing while no
+    // triangle is filled.
+    virtual void SetShadingRamp(const std::optional<ColourRamp>& /*ramp*/) {}
 };
 
 // What the plan view last wrote to the data rows of the two lists, so that a refill formats and

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 #include "model/mesh_problems.h"
 
@@ -15,15 +16,25 @@ const PointRec* Corner(const SectionRec& sec, int16_t index) {
     return &sec.points[index];
 }
 
-double Channel(Colour c, int shift) {
-    return static_cast<double>(c >> shift & 0xFFu);
-}
+// The stops' red, green and blue as numbers, once.
+struct StopChannels {
+    double c[std::size(kRampStops)][3];
+    constexpr StopChannels() : c{} {
+        for (size_t i = 0; i < std::size(kRampStops); ++i)
+            for (int k = 0; k < 3; ++k)
+                c[i][k] = static_cast<double>(kRampStops[i] >> (8 * k) & 0xFFu);
+    }
+};
+constexpr StopChannels kStopChannels;
 
-Colour Mix(Colour a, Colour b, double t) {
+// Each channel mixed in a straight line from stop `stop` (t = 0) to the next (t = 1).
+Colour Mix(int stop, double t) {
+    const double* a = kStopChannels.c[stop];
+    const double* b = kStopChannels.c[stop + 1];
     Colour out = 0;
-    for (int shift : {0, 8, 16}) {
-        const double v = Channel(a, shift) + (Channel(b, shift) - Channel(a, shift)) * t;
-        out |= static_cast<Colour>(std::lround(v)) << shift;
+    for (int k = 0; k < 3; ++k) {
+        const double v = a[k] + (b[k] - a[k]) * t;
+        out |= static_cast<Colour>(v + 0.5) << (8 * k);  // v >= 0: to the nearest, halves up
     }
     return out;
 }
@@ -46,12 +57,13 @@ std::optional<double> MeanHeight(const SectionRec& sec, const ElementRec& el) {
 
 Colour ColourRamp::At(double value) const {
     constexpr int kLast = static_cast<int>(std::size(kRampStops)) - 1;
-    double t = 0;
-    if (high > low) t = std::clamp((value - low) / (high - low), 0.0, 1.0);
-    if (std::isnan(t)) t = 0;
-    const double place = t * kLast;
+    double place = 0;  // in stops from the first; no number stays at the first
+    if (high > low) {
+        const double t = (value - low) / (high - low);
+        place = t > 0 ? (t < 1 ? t * kLast : kLast) : 0;
+    }
     const int stop = std::min(static_cast<int>(place), kLast - 1);
-    return Mix(kRampStops[stop], kRampStops[stop + 1], place - stop);
+    return Mix(stop, place - stop);
 }
 
 std::optional<double> ShadingValue(const SectionRec& sec, int element, Shading shading) {
@@ -60,7 +72,10 @@ std::optional<double> ShadingValue(const SectionRec& sec, int element, Shading s
     return shading == Shading::Heights ? MeanHeight(sec, el) : GradePercent(sec, el);
 }
 
-std::optional<ColourRamp> ShadingRamp(const Airfield& field, int secnum, Shading shading) {
+std::optional<ColourRamp> ShadingRamp(const Airfield& field, int secnum, Shading shading,
+                                      std::span<double> values) {
+    const bool keep = values.size() >= size_t{kMaxSections} * kMaxElements;
+    if (shading == Shading::None) return std::nullopt;
     int first = secnum, last = secnum;
     if (secnum < 0) {
         first = 0;
@@ -68,28 +83,35 @@ std::optional<ColourRamp> ShadingRamp(const Airfield& field, int secnum, Shading
     } else if (secnum >= kMaxSections) {
         return std::nullopt;
     }
-    std::optional<ColourRamp> ramp;
+    // One pass over every triangle: each value once, the ramp's ends as plain numbers.
+    double low = std::numeric_limits<double>::infinity(), high = -low;
     for (int s = first; s <= last; ++s) {
         const SectionRec& sec = field.sections[s];
+        double* kept = keep ? values.data() + static_cast<size_t>(s) * kMaxElements : nullptr;
         for (int e = 0; e < ElementsInUse(sec); ++e) {
-            const std::optional<double> value = ShadingValue(sec, e, shading);
-            if (!value) continue;
-            double low = *value, high = *value;
-            if (shading == Shading::Heights) {
+            double value = std::numeric_limits<double>::quiet_NaN();
+            if (ElementDrawable(sec, e)) {
                 const ElementRec& el = sec.elements[e];
-                for (const int16_t c : {el.p1, el.p2, el.p3}) {
-                    low = std::min<double>(low, sec.points[c].z);
-                    high = std::max<double>(high, sec.points[c].z);
+                if (shading == Shading::Heights) {
+                    const double a = sec.points[el.p1].z, b = sec.points[el.p2].z,
+                                 c = sec.points[el.p3].z;
+                    value = (a + b + c) / 3;
+                    if (std::isfinite(value)) {
+                        low = std::min({low, a, b, c});
+                        high = std::max({high, a, b, c});
+                    }
+                } else if (const std::optional<double> grade = GradePercent(sec, el)) {
+                    value = *grade;
+                    low = 0;
+                    high = std::max(high, value);
                 }
-            } else {
-                low = 0;
+                if (!std::isfinite(value)) value = std::numeric_limits<double>::quiet_NaN();
             }
-            if (!ramp) ramp = ColourRamp{low, high};
-            ramp->low = std::min(ramp->low, low);
-            ramp->high = std::max(ramp->high, high);
+            if (kept) kept[e] = value;
         }
     }
-    return ramp;
+    if (!(low <= high)) return std::nullopt;
+    return ColourRamp{low, high};
 }
 
 }  // namespace ostrane

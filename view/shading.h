@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 
 #include "model/airfield.h"
 #include "view/controls.h"
@@ -41,7 +42,10 @@ std::optional<double> ShadingValue(const SectionRec& sec, int element, Shading s
 
 // The ramp the triangles on show are filled on: those of section `secnum`, or of every section
 // for -1. Heights run from the lowest to the highest z of a corner of a triangle with a value,
-// grades from level (0) to the steepest grade. Nothing when no triangle has a value.
-std::optional<ColourRamp> ShadingRamp(const Airfield& field, int secnum, Shading shading);
+// grades from level (0) to the steepest grade. Nothing when no triangle has a value. Given room
+// for kMaxSections * kMaxElements values, it keeps each triangle's there too, element e of
+// section s at s * kMaxElements + e, NaN where it has none.
+std::optional<ColourRamp> ShadingRamp(const Airfield& field, int secnum, Shading shading,
+                                      std::span<double> values = {});
 
 }  // namespace ostrane
