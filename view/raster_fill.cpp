@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <tuple>
 
 namespace ostrane {
 
@@ -136,7 +135,10 @@ void PutRows(const PictureWords& picture, int64_t from, int64_t to, const Box& b
     const Int fdq = f.dq, fdrem = f.drem, fk = f.k;
     const Int ldq = l.dq, ldrem = l.drem, lk = l.k;
     const Int col0 = b.col0, col1 = b.col1;
-    for (int64_t row = from; row <= to; ++row) {
+    const ptrdiff_t stride = picture.stride;
+    uint32_t* line = picture.bits + from * stride;
+    int64_t x0 = stored.x0, x1 = stored.x1, y0 = stored.y0, y1 = stored.y1;
+    for (int64_t row = from; row <= to; ++row, line += stride) {
         const Int lo = std::max(col0, fq), hi = std::min(col1, lq);
         fq += fdq;
         frem += fdrem;
@@ -149,15 +151,14 @@ void PutRows(const PictureWords& picture, int64_t from, int64_t to, const Box& b
         lrem -= lcarry ? lk : 0;
         lq += lcarry;
         if (lo > hi) continue;
-        const auto x0 = static_cast<int64_t>(lo), x1 = static_cast<int64_t>(hi);
-        uint32_t* line = picture.bits + row * picture.stride;
-        for (int64_t col = x0; col <= x1; ++col)
-            line[col] = word;
-        stored.x0 = std::min(stored.x0, x0);
-        stored.x1 = std::max(stored.x1, x1);
-        stored.y0 = stored.y0 < 0 ? row : stored.y0;
-        stored.y1 = row;
+        const auto first = static_cast<int64_t>(lo), last = static_cast<int64_t>(hi);
+        std::fill(line + first, line + last + 1, word);
+        x0 = std::min(x0, first);
+        x1 = std::max(x1, last);
+        y0 = y0 < 0 ? row : y0;
+        y1 = row;
     }
+    stored = {x0, x1, y0, y1};
     f.q = fq;
     f.rem = frem;
     l.q = lq;
@@ -193,11 +194,15 @@ void WalkSides(const PictureWords& picture, const Corners& c, Box b, uint32_t wo
     Stored stored;
     bool along_first = false, other_first = false;
     Walk<Int> a = SideFrom<Int>(c, along, b.row0, along_first);
-    for (const auto& [from, to, other] : {std::tuple{b.row0, first_rows_end, upper},
-                                          std::tuple{first_rows_end + 1, b.row1, lower}}) {
-        if (from > to) continue;
-        Walk<Int> o = SideFrom<Int>(c, other, from, other_first);
-        PutRows<Int>(picture, from, to, b, along_first ? a : o, along_first ? o : a, word, stored);
+    if (b.row0 <= first_rows_end) {
+        Walk<Int> o = SideFrom<Int>(c, upper, b.row0, other_first);
+        PutRows<Int>(picture, b.row0, first_rows_end, b, along_first ? a : o, along_first ? o : a,
+                     word, stored);
+    }
+    if (first_rows_end < b.row1) {
+        Walk<Int> o = SideFrom<Int>(c, lower, first_rows_end + 1, other_first);
+        PutRows<Int>(picture, first_rows_end + 1, b.row1, b, along_first ? a : o,
+                     along_first ? o : a, word, stored);
     }
     if (stored.y0 >= 0) {
         filled = {static_cast<int>(stored.x0), static_cast<int>(stored.y0),
