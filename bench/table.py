@@ -38,6 +38,8 @@ USER_ROWS = [
      ["floor/all_sections_ink"], "ink floor", BASELINE_GOALS),
     ("  against every store", "all_sections_redraw_painted/editor", None, None, None, None,
      ["floor/all_sections_painted"], "store floor", []),
+    ("  with Show Heights", "all_sections_redraw_painted/heights", None, None, None, None, [],
+     "", [("within", "all_sections_redraw_painted/editor", 3)]),
 ]
 # Scale 1 only: the parts of the cases and the file and start-up figures.
 OTHER_ROWS = [

@@ -303,6 +303,7 @@ void frm_main::ConnectHandlers() {
     connect(c[Command::ShowGrid], &QAction::toggled, this, &frm_main::RedrawCurrentView);
     connect(c[Command::LargePlanView], &QAction::toggled, this, &frm_main::act_large_view_Click);
     connect(c[Command::LargePlanView], &QAction::triggered, this, &RememberLargePlanView);
+    ConnectShading();
     connect(hscr_currsec, &QScrollBar::valueChanged, this, &frm_main::hscr_currsec_Change);
     connect(hscr_currsec, &QScrollBar::valueChanged, this, &frm_main::ShowSectionCommands);
     connect(hscr_currsec, &QScrollBar::rangeChanged, this, &frm_main::ShowSectionCommands);
@@ -373,7 +374,8 @@ void frm_main::DrawAirfield(int secnum) {
     ostrane::DrawAirfield(airfield, state, secnum, *this, &lists_memo_,
                           secnum >= 0 ? &selection_ : nullptr);
     ShowSelectionRows();
-    ShowModified();  // undo, redo and a load end with a redraw
+    ShowModified();                                      // undo, redo and a load end with a redraw
+    if (ShownShading() != Shading::None) ShowReadout();  // the ramp's ends follow the heights
 }
 
 // ---- Load and save

@@ -241,6 +241,13 @@ class frm_main : public QMainWindow, private PlanViewControls {
     void act_problem_previous_Click();
     void GoToProblem(int index);
 
+    // Heights and slopes (frm_main_shading.cpp): the two exclusive view options, and what the
+    // readout shows of them.
+    void ConnectShading();
+    void act_show_shading_Toggled(bool checked);
+    std::optional<float> ShadedHeightUnder(const std::optional<WorldPoint>& cursor);
+    std::string ShadingRampText();
+
     // Editing. shift: 1 Shift, 2 Ctrl, 4 Alt, as the surface passes them.
     void pic_airfield_MouseDown(float x, float y, int16_t shift);
     void pic_airfield_MouseMove(float x, float y, int16_t shift);
@@ -318,6 +325,8 @@ class frm_main : public QMainWindow, private PlanViewControls {
     const std::bitset<kMaxElements>* ProblemElements(int section) override;
     int ChosenElement() override;
     double ShownGridSpacing() override;
+    Shading ShownShading() override;
+    void SetShadingRamp(const std::optional<ColourRamp>& ramp) override;
 
     MainCommands* commands_ = nullptr;
     QDialog* shortcuts_window_ = nullptr;
@@ -347,8 +356,9 @@ class frm_main : public QMainWindow, private PlanViewControls {
     int problem_at_ = -1;  // the finding last gone to
     bool problems_stale_ = true;
     double grade_limit_ = kDefaultGradeLimit;
-    bool element_chosen_ = false;         // the elements list was chosen after the points list
-    std::optional<SurfacePoint> cursor_;  // over the plan view, in surface pixels
+    bool element_chosen_ = false;             // the elements list was chosen after the points list
+    std::optional<SurfacePoint> cursor_;      // over the plan view, in surface pixels
+    std::optional<ColourRamp> shading_ramp_;  // what the plan view's fills were last drawn on
     WheelNotches wheel_;
     CursorReadout* readout_ = nullptr;
     AirfieldDrop* drop_ = nullptr;

@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "view/controls.h"
@@ -66,6 +67,8 @@ class Raster {
     void Line(float x1, float y1, float x2, float y2, Colour colour);
     // The same pixels as the calls SectionStrokes lists, in one pass.
     void DrawSection(const SectionStrokes& strokes);
+    // Fills the triangles in order, each by FillTriangle's rule (raster_fill.cpp).
+    void FillTriangles(std::span<const FilledTriangle> triangles);
     // The outline of the rectangle with corners (x1, y1) and (x2, y2), in either order, taken
     // to device pixels as a thin line's ends are: one device pixel wide and dotted, the pixels
     // of the outline whose x + y is even in the colour and every other pixel as it was. What
