@@ -255,6 +255,8 @@ constexpr int64_t kMaxInsideSteps = 65536;
 constexpr int kShortReach = 15;
 constexpr int kShortSide = 2 * kShortReach + 1;
 constexpr int kShortMaxPixels = kShortReach + 1;
+// The batched path serves whole scales up to this; its offsets and stamps stay small there.
+constexpr double kMaxWholeScale = 8;
 
 // The pixels of a thin line whose ends both lie inside the picture, with at most
 // kMaxInsideSteps steps: the walk's pixels, each found from its own step k as floor(k m / M + 1/2)
@@ -378,6 +380,9 @@ void Raster::Fit(int width, int height, double scale) {
     width_ = width;
     height_ = height;
     scale_ = scale;
+    whole_scale_ = scale >= 1 && scale <= kMaxWholeScale && scale == std::floor(scale)
+                       ? static_cast<int>(scale)
+                       : 0;
     inked_ = changed_ = PixelBox{0, 0, width_ - 1, height_ - 1};
     SetDrawWidth(draw_width_);
 }
@@ -601,6 +606,48 @@ void Raster::PutInsideLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint3
     WalkInside(width_, dx, dy, [&](ptrdiff_t at) { start[at] = word; });
 }
 
+void Raster::StartWideLines() {
+    wide_stride_ = width_;
+    wide_scale_ = whole_scale_;
+    const int pen = whole_scale_, phase = pen % 2 == 0 ? 1 : 0;
+    const Stamp& tip = FindStamp(U128(pen) * U128(pen), 0, phase, phase);
+    wide_reach_ = tip.reach;
+    wide_tip_.clear();
+    for (const Stamp::Span& span : tip.spans) {
+        for (int dx = span.x0; dx <= span.x1; ++dx)
+            wide_tip_.push_back(static_cast<int32_t>(span.dy * width_ + dx));
+    }
+    wide_offsets_.clear();
+    wide_first_.assign(kShortSide * kShortSide, 0);
+    wide_counts_.assign(kShortSide * kShortSide, 0);
+}
+
+// The tips along the walk overlap; each pixel of their union is kept once.
+void Raster::MakeWideLine(int line) {
+    const int dx = line % kShortSide - kShortReach, dy = line / kShortSide - kShortReach;
+    const size_t first = wide_offsets_.size();
+    WalkInside(width_, int64_t{dx} * wide_scale_, int64_t{dy} * wide_scale_, [&](ptrdiff_t at) {
+        for (const int32_t t : wide_tip_)
+            wide_offsets_.push_back(static_cast<int32_t>(at + t));
+    });
+    std::sort(wide_offsets_.begin() + static_cast<ptrdiff_t>(first), wide_offsets_.end());
+    wide_offsets_.erase(
+        std::unique(wide_offsets_.begin() + static_cast<ptrdiff_t>(first), wide_offsets_.end()),
+        wide_offsets_.end());
+    wide_first_[static_cast<size_t>(line)] = static_cast<uint32_t>(first);
+    wide_counts_[static_cast<size_t>(line)] = static_cast<uint16_t>(wide_offsets_.size() - first);
+}
+
+void Raster::PutInsideWideLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32_t word) {
+    uint32_t* const start = words_.data() + y0 * width_ + x0;
+    const int32_t* const tip = wide_tip_.data();
+    const size_t n = wide_tip_.size();
+    WalkInside(width_, x1 - x0, y1 - y0, [&](ptrdiff_t at) {
+        for (size_t i = 0; i < n; ++i)
+            start[at + tip[i]] = word;
+    });
+}
+
 void Raster::Line(float x1, float y1, float x2, float y2, Colour colour) {
     if (words_.empty() || !Finite(x1, y1, x2, y2)) return;
     const int pen = line_pen_;
@@ -651,9 +698,11 @@ struct Raster::SeenSet {
     size_t filled = 0;
 };
 
-// Each slot once: its whole pixel and word offset, whether a thin line may start there without
+// Each slot once: its whole surface pixel, the device pixel that anchors its marker and the
+// sides' walk there and that pixel's word offset, whether a side may start there without
 // clipping, whether a stamp fits around it, and whether this call drew through it.
 struct Raster::SlotTable {
+    int32_t cell_x[256], cell_y[256];
     int32_t at_x[256], at_y[256], offset[256];
     int32_t thin[256], stampable[256];
     uint8_t used[256] = {};
@@ -663,7 +712,7 @@ struct Raster::SlotTable {
 struct Raster::ShortSides {
     int32_t start[3 * 256];
     uint16_t line[3 * 256];
-    uint8_t pixels[3 * 256];
+    uint8_t pixels[3 * 256];  // at scale 1
     int groups[kShortMaxPixels + 2] = {};
     int count = 0;
 };
@@ -671,9 +720,13 @@ struct Raster::ShortSides {
 void Raster::TakeMarkerStamps(const SectionStrokes& s, MarkerStamps* m) {
     const MarkerStyle* styles[2] = {&s.marker, &s.highlight};
     for (int i = 0; i < 2; ++i) {
-        const auto ring = RingOf(0, 0, styles[i]->radius, 1.0, s.marker_width);
+        // A marker on a whole surface pixel x has its centre at 2 (scale x) + scale - 1 half
+        // pixels: the anchor scale x + (scale - 1) / 2, rounded down, as the slots place it, and
+        // the phase of the one at 0.
+        const auto ring = RingOf(0, 0, styles[i]->radius, whole_scale_, s.marker_width);
         if (!ring || ReachOf(ring->hi4) > kMaxStampReach) continue;
-        m->stamps[i] = FindStamp(ring->hi4, ring->lo4, 0, 0);
+        const int phase = static_cast<int>(ring->hx & 1);
+        m->stamps[i] = FindStamp(ring->hi4, ring->lo4, phase, phase);
         m->stamped[i] = true;
         m->reach = std::max(m->reach, m->stamps[i].reach);
         for (const Stamp::Span& span : m->stamps[i].spans) {
@@ -698,13 +751,17 @@ Raster::SeenSet Raster::OpenSeenSet() {
     return {seen_.data(), seen_mark_};
 }
 
-// Written without branches, so that it vectorises.
-void Raster::PlaceSlots(const SectionStrokes& s, int slots, int64_t reach, SlotTable* t) const {
+// Written without branches, so that it vectorises. A whole surface pixel x has its device anchor
+// at scale x + (scale - 1) / 2 (rounded down), for a marker's centre and a side's end alike
+// (the side's pen being the scale); `margin` is how far a side's pixels reach past its ends.
+void Raster::PlaceSlots(const SectionStrokes& s, int slots, int64_t reach, int64_t margin,
+                        SlotTable* t) const {
     const float last_x = static_cast<float>(std::min<int64_t>(width_, kMaxInsideSteps) - 1);
     const float last_y = static_cast<float>(std::min<int64_t>(height_, kMaxInsideSteps) - 1);
-    const auto r = static_cast<int32_t>(reach);
-    const int32_t width = width_;
+    const auto r = static_cast<int32_t>(reach), m = static_cast<int32_t>(margin);
+    const int32_t width = width_, scale = whole_scale_, shift = (whole_scale_ - 1) / 2;
     const int32_t stamp_x = width_ - 1 - r, stamp_y = height_ - 1 - r;
+    const auto line_x = static_cast<int32_t>(last_x) - m, line_y = static_cast<int32_t>(last_y) - m;
     float xs[256] = {}, ys[256] = {};
     std::copy_n(s.x, slots, xs);
     std::copy_n(s.y, slots, ys);
@@ -718,11 +775,16 @@ void Raster::PlaceSlots(const SectionStrokes& s, int slots, int64_t reach, SlotT
         const float sy = std::bit_cast<float>(std::bit_cast<uint32_t>(fy) & keep);
         const auto cx = static_cast<int32_t>(sx), cy = static_cast<int32_t>(sy);
         const bool ok = in & (static_cast<float>(cx) == sx) & (static_cast<float>(cy) == sy);
-        t->at_x[k] = cx;
-        t->at_y[k] = cy;
-        t->offset[k] = cy * width + cx;
-        t->thin[k] = ok;
-        t->stampable[k] = ok & (cx >= r) & (cy >= r) & (cx <= stamp_x) & (cy <= stamp_y);
+        const int32_t ax = cx * scale + shift, ay = cy * scale + shift;
+        t->cell_x[k] = cx;
+        t->cell_y[k] = cy;
+        t->at_x[k] = ax;
+        t->at_y[k] = ay;
+        // Wrapping where the anchor lies outside: the offset is used only inside.
+        t->offset[k] = static_cast<int32_t>(
+            static_cast<uint32_t>(ay) * static_cast<uint32_t>(width) + static_cast<uint32_t>(ax));
+        t->thin[k] = ok & (ax >= m) & (ay >= m) & (ax <= line_x) & (ay <= line_y);
+        t->stampable[k] = ok & (ax >= r) & (ay >= r) & (ax <= stamp_x) & (ay <= stamp_y);
     }
 }
 
@@ -771,8 +833,11 @@ void Raster::CollectSides(const SectionStrokes& s, int slots, SlotTable* t, Seen
                           ShortSides* out) {
     SetDrawWidth(s.side_width);
     const uint32_t word = PixelWord(s.side_colour);
-    const bool walk = line_pen_ == 1;
-    if (walk && short_stride_ != width_) MakeShortLines();
+    // Sides one surface pixel wide, a pen of `scale` device pixels; at scales above 1 from the
+    // wide table, which DrawSection has made ready.
+    const bool walk = line_pen_ == whole_scale_;
+    const bool wide = whole_scale_ > 1;
+    if (walk && !wide && short_stride_ != width_) MakeShortLines();
     const uint8_t* const counts = short_counts_.data();
     Seen* const table = seen->table;
     const uint32_t mark = seen->mark;
@@ -791,17 +856,25 @@ void Raster::CollectSides(const SectionStrokes& s, int slots, SlotTable* t, Seen
                        (uint64_t{std::min(from, to)} << 32 | std::max(from, to)) << 1)) {
             return;
         }
-        const int32_t dx = t->at_x[b] - t->at_x[a], dy = t->at_y[b] - t->at_y[a];
+        const int32_t dx = t->cell_x[b] - t->cell_x[a], dy = t->cell_y[b] - t->cell_y[a];
         if (static_cast<uint32_t>(dx + kShortReach) > 2 * kShortReach ||
             static_cast<uint32_t>(dy + kShortReach) > 2 * kShortReach || nshort == 3 * 256) {
-            PutInsideLine(t->at_x[a], t->at_y[a], t->at_x[b], t->at_y[b], word);
+            if (wide) {
+                PutInsideWideLine(t->at_x[a], t->at_y[a], t->at_x[b], t->at_y[b], word);
+            } else {
+                PutInsideLine(t->at_x[a], t->at_y[a], t->at_x[b], t->at_y[b], word);
+            }
             return;
         }
         const int l = (dy + kShortReach) * kShortSide + dx + kShortReach;
         out->start[nshort] = t->offset[a];
         out->line[nshort] = static_cast<uint16_t>(l);
-        out->pixels[nshort] = counts[l];
-        ++out->groups[out->pixels[nshort] + 1];
+        if (wide) {
+            if (wide_counts_[static_cast<size_t>(l)] == 0) MakeWideLine(l);
+        } else {
+            out->pixels[nshort] = counts[l];
+            ++out->groups[out->pixels[nshort] + 1];
+        }
         ++nshort;
     };
     for (const ElementRec& tri : s.triangles) {
@@ -839,6 +912,18 @@ void Raster::PutSidesByLength(const ShortSides& sides, uint32_t word) {
     }
 }
 
+// The short sides at a whole scale above 1, each from its table entry.
+void Raster::PutWideSides(const ShortSides& sides, uint32_t word) {
+    const int32_t* const pool = wide_offsets_.data();
+    uint32_t* const bits = words_.data();
+    for (int i = 0; i < sides.count; ++i) {
+        uint32_t* const base = bits + sides.start[i];
+        const int32_t* const at = pool + wide_first_[sides.line[i]];
+        for (int p = 0, n = wide_counts_[sides.line[i]]; p < n; ++p)
+            base[at[p]] = word;
+    }
+}
+
 // The box of the slots drawn through here, with the stamps' reach around them.
 void Raster::InkSlots(const SlotTable& t, int slots, int64_t reach) {
     int32_t x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
@@ -853,29 +938,40 @@ void Raster::InkSlots(const SlotTable& t, int slots, int64_t reach) {
         Inked(int64_t{x0} - reach, int64_t{y0} - reach, int64_t{x1} + reach, int64_t{y1} + reach);
 }
 
-// One device pixel per surface pixel: markers centred on whole pixels are stamps, and thin sides
-// whose ends lie on whole pixels inside the picture are walked without clipping. Everything else
-// takes the single primitive's path, so the pixels are the same either way. Pictures too large
-// for 32-bit offsets, and other densities, take the single primitives' path throughout.
+// A whole number of device pixels per surface pixel: markers centred on whole pixels are
+// stamps, and sides one surface pixel wide whose ends lie on whole pixels inside the picture
+// (their pen's tip too) are walked without clipping. Everything else takes the single
+// primitive's path, so the pixels are the same either way. Pictures too large for 32-bit
+// offsets, and other densities, take the single primitives' path throughout.
 void Raster::DrawSection(const SectionStrokes& s) {
     if (s.markers.empty() && s.triangles.empty()) return;
-    if (scale_ != 1.0 || words_.empty() || int64_t{width_} * height_ > INT32_MAX) {
+    if (whole_scale_ == 0 || words_.empty() || int64_t{width_} * height_ > INT32_MAX) {
         DrawSectionCallByCall(s, *this);
         return;
     }
     const int slots = std::clamp(s.numslots, 0, 256);
     MarkerStamps stamps;
     if (!s.markers.empty()) TakeMarkerStamps(s, &stamps);
+    // At scales above 1 a side's pen, `scale` pixels wide, reaches past its ends.
+    int64_t margin = 0;
+    if (whole_scale_ > 1 && !s.triangles.empty() && std::max<int>(1, s.side_width) == 1) {
+        if (wide_stride_ != width_ || wide_scale_ != whole_scale_) StartWideLines();
+        margin = wide_reach_;
+    }
     SeenSet seen = OpenSeenSet();
     SlotTable table;
-    PlaceSlots(s, slots, stamps.reach, &table);
+    PlaceSlots(s, slots, stamps.reach, margin, &table);
     if (!s.markers.empty()) PutMarkers(s, stamps, &table, &seen);
     if (!s.triangles.empty()) {
         ShortSides sides;
         CollectSides(s, slots, &table, &seen, &sides);
-        PutSidesByLength(sides, PixelWord(s.side_colour));
+        if (whole_scale_ > 1) {
+            PutWideSides(sides, PixelWord(s.side_colour));
+        } else {
+            PutSidesByLength(sides, PixelWord(s.side_colour));
+        }
     }
-    InkSlots(table, slots, stamps.reach);
+    InkSlots(table, slots, std::max(stamps.reach, margin));
 }
 
 }  // namespace ostrane

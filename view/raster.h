@@ -93,11 +93,13 @@ class Raster {
     struct ShortSides;
     void TakeMarkerStamps(const SectionStrokes& s, MarkerStamps* m);
     SeenSet OpenSeenSet();
-    void PlaceSlots(const SectionStrokes& s, int slots, int64_t reach, SlotTable* t) const;
+    void PlaceSlots(const SectionStrokes& s, int slots, int64_t reach, int64_t margin,
+                    SlotTable* t) const;
     void PutMarkers(const SectionStrokes& s, const MarkerStamps& m, SlotTable* t, SeenSet* seen);
     void CollectSides(const SectionStrokes& s, int slots, SlotTable* t, SeenSet* seen,
                       ShortSides* out);
     void PutSidesByLength(const ShortSides& sides, uint32_t word);
+    void PutWideSides(const ShortSides& sides, uint32_t word);
     void InkSlots(const SlotTable& t, int slots, int64_t reach);
     const Stamp& FindStamp(unsigned __int128 hi4, unsigned __int128 lo4, int phase_x, int phase_y);
     void PutStamp(const Stamp& stamp, int64_t x, int64_t y, uint32_t word);
@@ -110,6 +112,12 @@ class Raster {
     void PutInsideLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32_t word);
     // The offsets of the pixels of every line shorter than kShortReach each way, at this stride.
     void MakeShortLines();
+    // At a whole scale above 1: the pen's tip for the sides, and a fresh table of short sides.
+    void StartWideLines();
+    // The pixels of the short side `line` of the wide table, made when first drawn.
+    void MakeWideLine(int line);
+    // A side with both ends and the pen's tip inside the picture, at a whole scale above 1.
+    void PutInsideWideLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32_t word);
     void Inked(int64_t x0, int64_t y0, int64_t x1, int64_t y1);
     PixelBox TakeInk();
 
@@ -117,6 +125,7 @@ class Raster {
     std::vector<uint32_t> words_;
     int width_ = 0, height_ = 0;
     double scale_ = 1.0;
+    int whole_scale_ = 1;  // scale_ when it is a whole number the batched path serves, else 0
     int16_t draw_width_ = 1;
     int line_pen_ = 1;                           // the pen of lines in device pixels
     PixelBox inked_;                             // may differ from the background
@@ -129,6 +138,15 @@ class Raster {
     std::vector<int32_t> short_offsets_;
     std::vector<uint8_t> short_counts_;
     ptrdiff_t short_stride_ = -1;
+    // The short sides at a whole scale above 1, each made on first use: offsets from the first
+    // end's anchor, `wide_first_` and `wide_counts_` (0 until made) per line of the table.
+    std::vector<int32_t> wide_offsets_;
+    std::vector<uint32_t> wide_first_;
+    std::vector<uint16_t> wide_counts_;
+    std::vector<int32_t> wide_tip_;  // the pen's tip as offsets from the walk's pixel
+    int64_t wide_reach_ = 0;         // pixels each way from the walk's pixel the tip may touch
+    ptrdiff_t wide_stride_ = -1;
+    int wide_scale_ = 0;
 };
 
 }  // namespace ostrane
