@@ -264,7 +264,8 @@ constexpr double kMaxWholeScale = 8;
 // floating-point division, within 5 units of the 40th bit; with 2^-19 added, the error over at most
 // 2^16 steps stays between 0 and the gap of at least 1 / (2 M) to the next whole number, so every
 // pixel is the one the walk's error term gives. `store` gets each pixel's offset from the end
-// (0, 0); the other end is (dx, dy).
+// (0, 0), the other end being (dx, dy), and how many steps along the minor axis it lies from the
+// walk's first pixel.
 template <class Store>
 inline void WalkInside(ptrdiff_t stride, int64_t dx, int64_t dy, Store store) {
     ptrdiff_t first = 0;
@@ -285,7 +286,7 @@ inline void WalkInside(ptrdiff_t stride, int64_t dx, int64_t dy, Store store) {
     constexpr uint64_t g = (uint64_t{1} << 39) + (uint64_t{1} << 21);
     for (int64_t k = 0; k <= major; ++k) {
         const auto q = static_cast<ptrdiff_t>((static_cast<uint64_t>(k) * f + g) >> 40);
-        store(first + k * major_step + q * minor_step);
+        store(first + k * major_step + q * minor_step, q);
     }
 }
 
@@ -586,7 +587,8 @@ void Raster::MakeShortLines() {
             const int line = (dy + kShortReach) * kShortSide + dx + kShortReach;
             int32_t* out = &short_offsets_[static_cast<size_t>(line) * kShortMaxPixels];
             int n = 0;
-            WalkInside(width_, dx, dy, [&](ptrdiff_t at) { out[n++] = static_cast<int32_t>(at); });
+            WalkInside(width_, dx, dy,
+                       [&](ptrdiff_t at, ptrdiff_t) { out[n++] = static_cast<int32_t>(at); });
             short_counts_[line] = static_cast<uint8_t>(n);
         }
     }
@@ -603,7 +605,7 @@ void Raster::PutInsideLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint3
             start[at[i]] = word;
         return;
     }
-    WalkInside(width_, dx, dy, [&](ptrdiff_t at) { start[at] = word; });
+    WalkInside(width_, dx, dy, [&](ptrdiff_t at, ptrdiff_t) { start[at] = word; });
 }
 
 void Raster::StartWideLines() {
@@ -613,9 +615,33 @@ void Raster::StartWideLines() {
     const Stamp& tip = FindStamp(U128(pen) * U128(pen), 0, phase, phase);
     wide_reach_ = tip.reach;
     wide_tip_.clear();
+    std::vector<std::pair<int, int>> pixels;
     for (const Stamp::Span& span : tip.spans) {
-        for (int dx = span.x0; dx <= span.x1; ++dx)
+        for (int dx = span.x0; dx <= span.x1; ++dx) {
             wide_tip_.push_back(static_cast<int32_t>(span.dy * width_ + dx));
+            pixels.emplace_back(dx, span.dy);
+        }
+    }
+    // What the tip adds at a step up the major axis (x, then y), with the minor step down or
+    // up, or none; the two lists of a kind the same length, the shorter padded with pixels it
+    // has already, so that the walk stores as many at every pixel.
+    std::sort(pixels.begin(), pixels.end());
+    auto added = [&](int sx, int sy) {
+        std::vector<int32_t> out;
+        for (const auto& [px, py] : pixels) {
+            if (!std::binary_search(pixels.begin(), pixels.end(), std::pair(px + sx, py + sy)))
+                out.push_back(py * width_ + px);
+        }
+        return out;
+    };
+    for (int kind = 0; kind < 4; ++kind) {
+        const int minor = kind % 2 == 0 ? -1 : 1;
+        std::vector<int32_t>* lists = wide_steps_[kind];
+        lists[0] = kind < 2 ? added(1, 0) : added(0, 1);
+        lists[1] = kind < 2 ? added(1, minor) : added(minor, 1);
+        const size_t n = std::max(lists[0].size(), lists[1].size());
+        for (int i = 0; i < 2; ++i)
+            lists[i].resize(n, lists[i].front());
     }
     wide_offsets_.clear();
     wide_first_.assign(kShortSide * kShortSide, 0);
@@ -626,10 +652,11 @@ void Raster::StartWideLines() {
 void Raster::MakeWideLine(int line) {
     const int dx = line % kShortSide - kShortReach, dy = line / kShortSide - kShortReach;
     const size_t first = wide_offsets_.size();
-    WalkInside(width_, int64_t{dx} * wide_scale_, int64_t{dy} * wide_scale_, [&](ptrdiff_t at) {
-        for (const int32_t t : wide_tip_)
-            wide_offsets_.push_back(static_cast<int32_t>(at + t));
-    });
+    WalkInside(width_, int64_t{dx} * wide_scale_, int64_t{dy} * wide_scale_,
+               [&](ptrdiff_t at, ptrdiff_t) {
+                   for (const int32_t t : wide_tip_)
+                       wide_offsets_.push_back(static_cast<int32_t>(at + t));
+               });
     std::sort(wide_offsets_.begin() + static_cast<ptrdiff_t>(first), wide_offsets_.end());
     wide_offsets_.erase(
         std::unique(wide_offsets_.begin() + static_cast<ptrdiff_t>(first), wide_offsets_.end()),
@@ -638,13 +665,32 @@ void Raster::MakeWideLine(int line) {
     wide_counts_[static_cast<size_t>(line)] = static_cast<uint16_t>(wide_offsets_.size() - first);
 }
 
+// The whole tip at the walk's first pixel, then at each pixel only what the tip adds to the one
+// before: its pixels that the tip one step back (along the major axis, or diagonally where the
+// walk steps along the minor one too) does not cover.
 void Raster::PutInsideWideLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32_t word) {
     uint32_t* const start = words_.data() + y0 * width_ + x0;
-    const int32_t* const tip = wide_tip_.data();
-    const size_t n = wide_tip_.size();
-    WalkInside(width_, x1 - x0, y1 - y0, [&](ptrdiff_t at) {
-        for (size_t i = 0; i < n; ++i)
-            start[at + tip[i]] = word;
+    const int64_t dx = x1 - x0, dy = y1 - y0;
+    // The direction of the minor steps once the walk goes up its major axis, as WalkInside
+    // walks it.
+    const bool x_major = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
+    const bool turned = x_major ? dx < 0 : dy < 0;
+    const int64_t minor = turned ? -(x_major ? dy : dx) : (x_major ? dy : dx);
+    const int kind = (x_major ? 0 : 2) + (minor < 0 ? 0 : 1);
+    const int32_t* const along = wide_steps_[kind][0].data();
+    const int32_t* const across = wide_steps_[kind][1].data();
+    const size_t n = wide_steps_[kind][0].size();
+    ptrdiff_t last_q = -1;
+    WalkInside(width_, dx, dy, [&](ptrdiff_t at, ptrdiff_t q) {
+        if (last_q < 0) {
+            for (const int32_t t : wide_tip_)
+                start[at + t] = word;
+        } else {
+            const int32_t* const added = q != last_q ? across : along;
+            for (size_t i = 0; i < n; ++i)
+                start[at + added[i]] = word;
+        }
+        last_q = q;
     });
 }
 

@@ -144,7 +144,10 @@ class Raster {
     std::vector<uint32_t> wide_first_;
     std::vector<uint16_t> wide_counts_;
     std::vector<int32_t> wide_tip_;  // the pen's tip as offsets from the walk's pixel
-    int64_t wide_reach_ = 0;         // pixels each way from the walk's pixel the tip may touch
+    // What the tip adds at a step of the walk: x or y major, the minor step down or up; along
+    // the major axis alone, and with the minor step.
+    std::vector<int32_t> wide_steps_[4][2];
+    int64_t wide_reach_ = 0;  // pixels each way from the walk's pixel the tip may touch
     ptrdiff_t wide_stride_ = -1;
     int wide_scale_ = 0;
 };
