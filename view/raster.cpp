@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace ostrane {
@@ -558,25 +559,8 @@ void Raster::PutRun(const Run& run, int pen, uint32_t word) {
     }
 }
 
-// Whether the key was put into the table under this mark before; puts it in if not, while the
-// table is at most half full (then a key counts as new: drawing it again changes no pixel).
-// A section draws at most 256 markers and 768 sides.
-constexpr size_t kSeenSize = 4096;
-
-inline bool SeenBefore(Raster::Seen* table, uint32_t mark, size_t* filled, uint64_t key) {
-    size_t at = static_cast<size_t>((key * 0x9E3779B97F4A7C15u) >> 52) & (kSeenSize - 1);
-    for (;;) {
-        Raster::Seen& e = table[at];
-        if (e.mark != mark) {
-            if (*filled >= kSeenSize / 2) return false;
-            ++*filled;
-            e = {key, mark};
-            return false;
-        }
-        if (e.key == key) return true;
-        at = (at + 1) & (kSeenSize - 1);
-    }
-}
+// Slots are named in a table of this many entries, at most a quarter full.
+constexpr size_t kNameSize = 1024;
 
 void Raster::MakeShortLines() {
     short_stride_ = width_;
@@ -737,20 +721,15 @@ struct Raster::MarkerStamps {
     int64_t reach = 0;
 };
 
-// This call's view of the seen table: its mark, and how many entries carry it.
-struct Raster::SeenSet {
-    Seen* table;
-    uint32_t mark;
-    size_t filled = 0;
-};
-
 // Each slot once: its whole surface pixel, the device pixel that anchors its marker and the
 // sides' walk there and that pixel's word offset, whether a side may start there without
-// clipping, whether a stamp fits around it, and whether this call drew through it.
+// clipping, whether a stamp fits around it, and whether this call drew through it. `whole`
+// slots (on whole pixels inside the picture) have a name: the first such slot on the same pixel.
 struct Raster::SlotTable {
     int32_t cell_x[256], cell_y[256];
     int32_t at_x[256], at_y[256], offset[256];
-    int32_t thin[256], stampable[256];
+    int32_t whole[256], thin[256], stampable[256];
+    uint8_t name[256];
     uint8_t used[256] = {};
 };
 
@@ -758,7 +737,6 @@ struct Raster::SlotTable {
 struct Raster::ShortSides {
     int32_t start[3 * 256];
     uint16_t line[3 * 256];
-    uint8_t pixels[3 * 256];  // at scale 1
     int groups[kShortMaxPixels + 2] = {};
     int count = 0;
 };
@@ -787,14 +765,34 @@ void Raster::TakeMarkerStamps(const SectionStrokes& s, MarkerStamps* m) {
 
 // A side drawn again between the same two pixels (triangles share their sides, and the two faces
 // of a surface lie on top of each other) has the same pixels in the same colour, so it is stored
-// once; so is a marker on top of an equal one. A new mark empties the table at once.
-Raster::SeenSet Raster::OpenSeenSet() {
-    if (seen_.empty()) seen_.assign(kSeenSize, Seen{0, 0});
-    if (++seen_mark_ == 0) {
-        std::fill(seen_.begin(), seen_.end(), Seen{0, 0});
-        seen_mark_ = 1;
+// once; so is a marker on top of an equal one. Both are found by the names of their slots: a
+// whole slot is named by the first whole slot on the same pixel, found by its word offset in a
+// table whose entries count as empty unless they carry this call's mark.
+void Raster::NameSlots(int slots, SlotTable* t) {
+    if (names_.empty()) names_.assign(kNameSize, Name{0, 0, 0});
+    if (++names_mark_ == 0) {
+        std::fill(names_.begin(), names_.end(), Name{0, 0, 0});
+        names_mark_ = 1;
     }
-    return {seen_.data(), seen_mark_};
+    Name* const table = names_.data();
+    const uint32_t mark = names_mark_;
+    for (int k = 0; k < slots; ++k) {
+        t->name[k] = static_cast<uint8_t>(k);
+        if (!t->whole[k]) continue;
+        const int32_t offset = t->offset[k];
+        size_t at = (static_cast<uint32_t>(offset) * 0x9E3779B1u) >> 22;
+        for (;; at = (at + 1) & (kNameSize - 1)) {
+            Name& e = table[at];
+            if (e.mark != mark) {
+                e = {offset, mark, static_cast<uint8_t>(k)};
+                break;
+            }
+            if (e.offset == offset) {
+                t->name[k] = e.slot;
+                break;
+            }
+        }
+    }
 }
 
 // Written without branches, so that it vectorises. A whole surface pixel x has its device anchor
@@ -805,89 +803,109 @@ void Raster::PlaceSlots(const SectionStrokes& s, int slots, int64_t reach, int64
     const float last_x = static_cast<float>(std::min<int64_t>(width_, kMaxInsideSteps) - 1);
     const float last_y = static_cast<float>(std::min<int64_t>(height_, kMaxInsideSteps) - 1);
     const auto r = static_cast<int32_t>(reach), m = static_cast<int32_t>(margin);
-    const int32_t width = width_, scale = whole_scale_, shift = (whole_scale_ - 1) / 2;
+    const int32_t width = width_, height = height_;
+    const int32_t scale = whole_scale_, shift = (whole_scale_ - 1) / 2;
     const int32_t stamp_x = width_ - 1 - r, stamp_y = height_ - 1 - r;
     const auto line_x = static_cast<int32_t>(last_x) - m, line_y = static_cast<int32_t>(last_y) - m;
     float xs[256] = {}, ys[256] = {};
     std::copy_n(s.x, slots, xs);
     std::copy_n(s.y, slots, ys);
-    for (int k = 0; k < 256; ++k) {
-        const float fx = xs[k], fy = ys[k];
-        const bool in = (fx >= 0) & (fx <= last_x) & (fy >= 0) & (fy <= last_y) & (k < slots);
-        // A position outside (or not a number) becomes 0 before it is made whole, by masking
-        // its bits: a choice the compiler can make for four slots at once.
-        const uint32_t keep = 0u - static_cast<uint32_t>(in);
-        const float sx = std::bit_cast<float>(std::bit_cast<uint32_t>(fx) & keep);
-        const float sy = std::bit_cast<float>(std::bit_cast<uint32_t>(fy) & keep);
-        const auto cx = static_cast<int32_t>(sx), cy = static_cast<int32_t>(sy);
-        const bool ok = in & (static_cast<float>(cx) == sx) & (static_cast<float>(cy) == sy);
-        const int32_t ax = cx * scale + shift, ay = cy * scale + shift;
-        t->cell_x[k] = cx;
-        t->cell_y[k] = cy;
-        t->at_x[k] = ax;
-        t->at_y[k] = ay;
-        // Wrapping where the anchor lies outside: the offset is used only inside.
-        t->offset[k] = static_cast<int32_t>(
-            static_cast<uint32_t>(ay) * static_cast<uint32_t>(width) + static_cast<uint32_t>(ax));
-        t->thin[k] = ok & (ax >= m) & (ay >= m) & (ax <= line_x) & (ay <= line_y);
-        t->stampable[k] = ok & (ax >= r) & (ay >= r) & (ax <= stamp_x) & (ay <= stamp_y);
+    // At scale 1 without the multiplications, which SSE2 has no single instruction for.
+    auto place = [&](auto scale_one) __attribute__((always_inline)) {
+        for (int k = 0; k < 256; ++k) {
+            const float fx = xs[k], fy = ys[k];
+            const bool in = (fx >= 0) & (fx <= last_x) & (fy >= 0) & (fy <= last_y) & (k < slots);
+            // A position outside (or not a number) becomes 0 before it is made whole, by masking
+            // its bits: a choice the compiler can make for four slots at once.
+            const uint32_t keep = 0u - static_cast<uint32_t>(in);
+            const float sx = std::bit_cast<float>(std::bit_cast<uint32_t>(fx) & keep);
+            const float sy = std::bit_cast<float>(std::bit_cast<uint32_t>(fy) & keep);
+            const auto cx = static_cast<int32_t>(sx), cy = static_cast<int32_t>(sy);
+            const bool ok = in & (static_cast<float>(cx) == sx) & (static_cast<float>(cy) == sy);
+            const int32_t ax = scale_one ? cx : cx * scale + shift;
+            const int32_t ay = scale_one ? cy : cy * scale + shift;
+            t->cell_x[k] = cx;
+            t->cell_y[k] = cy;
+            t->at_x[k] = ax;
+            t->at_y[k] = ay;
+            // Wrapping where the anchor lies outside: the offset is used only inside.
+            t->offset[k] =
+                static_cast<int32_t>(static_cast<uint32_t>(ay) * static_cast<uint32_t>(width) +
+                                     static_cast<uint32_t>(ax));
+            t->whole[k] = ok & (ax >= 0) & (ay >= 0) & (ax < width) & (ay < height);
+            t->thin[k] = ok & (ax >= m) & (ay >= m) & (ax <= line_x) & (ay <= line_y);
+            t->stampable[k] = ok & (ax >= r) & (ay >= r) & (ax <= stamp_x) & (ay <= stamp_y);
+        }
+    };
+    if (scale == 1) {
+        place(std::true_type{});
+    } else {
+        place(std::false_type{});
     }
 }
 
 // A marker on top of an equal one is skipped only while every marker has the same style: with
-// a different one between them, the order would matter.
-void Raster::PutMarkers(const SectionStrokes& s, const MarkerStamps& m, SlotTable* t,
-                        SeenSet* seen) {
+// a different one between them, the order would matter. Then the order of the markers changes
+// no pixel either: the stamps are put aside, without a branch on whether their pixel has one
+// already, and stored afterwards.
+void Raster::PutMarkers(const SectionStrokes& s, const MarkerStamps& m, SlotTable* t) {
     const MarkerStyle* styles[2] = {&s.marker, &s.highlight};
     bool one_style = true;
     for (const uint8_t k : s.markers)
         one_style = one_style && !s.Highlighted(k);
     // Members in locals: the word stores below may alias anything, which would reload them.
     uint32_t* const bits = words_.data();
-    Seen* const table = seen->table;
-    const uint32_t mark = seen->mark;
-    size_t filled = seen->filled;
     SetDrawWidth(s.marker_width);
+    auto put = [&](int which, ptrdiff_t anchor) __attribute__((always_inline)) {
+        const uint32_t word = PixelWord(styles[which]->colour);
+        uint32_t* const base = bits + anchor;
+        const ptrdiff_t* at = m.offsets[which].data();
+        for (size_t n = m.offsets[which].size(); n > 0; n -= 8, at += 8) {
+#pragma GCC unroll 8
+            for (int i = 0; i < 8; ++i)
+                base[at[i]] = word;
+        }
+    };
+    if (one_style) {
+        uint8_t drawn[256] = {};  // by name
+        int32_t anchors[257];
+        int n = 0;
+        for (const uint8_t k : s.markers) {
+            if (!(m.stamped[0] && t->stampable[k])) {
+                Circle(s.x[k], s.y[k], s.marker.radius, s.marker.colour);
+                continue;
+            }
+            t->used[k] = 1;
+            const uint8_t name = t->name[k];
+            anchors[n] = t->offset[k];
+            n += drawn[name] == 0;
+            drawn[name] = 1;
+        }
+        for (int i = 0; i < n; ++i)
+            put(0, anchors[i]);
+        return;
+    }
     for (const uint8_t k : s.markers) {
         const int which = s.Highlighted(k) ? 1 : 0;
         if (m.stamped[which] && t->stampable[k]) {
-            const ptrdiff_t anchor = t->offset[k];
             t->used[k] = 1;
-            if (one_style &&
-                SeenBefore(table, mark, &filled, static_cast<uint64_t>(anchor) << 1 | 1)) {
-                continue;
-            }
-            const uint32_t word = PixelWord(styles[which]->colour);
-            uint32_t* const base = bits + anchor;
-            const ptrdiff_t* at = m.offsets[which].data();
-            for (size_t n = m.offsets[which].size(); n > 0; n -= 8, at += 8) {
-#pragma GCC unroll 8
-                for (int i = 0; i < 8; ++i)
-                    base[at[i]] = word;
-            }
+            put(which, t->offset[k]);
         } else {
             Circle(s.x[k], s.y[k], styles[which]->radius, styles[which]->colour);
         }
     }
-    seen->filled = filled;
 }
 
 // Thin sides with both ends on whole pixels inside the picture are stored once each: the short
 // ones put aside for PutSidesByLength, the longer ones walked at once. Every other side takes the
 // single primitive's path.
-void Raster::CollectSides(const SectionStrokes& s, int slots, SlotTable* t, SeenSet* seen,
-                          ShortSides* out) {
-    SetDrawWidth(s.side_width);
+void Raster::CollectSides(const SectionStrokes& s, std::span<const ElementRec> triangles, int slots,
+                          SlotTable* t, ShortSides* out) {
     const uint32_t word = PixelWord(s.side_colour);
-    // Sides one surface pixel wide, a pen of `scale` device pixels; at scales above 1 from the
-    // wide table, which DrawSection has made ready.
     const bool walk = line_pen_ == whole_scale_;
     const bool wide = whole_scale_ > 1;
-    if (walk && !wide && short_stride_ != width_) MakeShortLines();
     const uint8_t* const counts = short_counts_.data();
-    Seen* const table = seen->table;
-    const uint32_t mark = seen->mark;
-    size_t filled = seen->filled;
+    uint64_t* const pairs = side_pairs_.data();
     int nshort = 0;
     auto side = [&](int a, int b) __attribute__((always_inline)) {
         if (!(walk && t->thin[a] && t->thin[b])) {
@@ -895,16 +913,15 @@ void Raster::CollectSides(const SectionStrokes& s, int slots, SlotTable* t, Seen
             return;
         }
         t->used[a] = t->used[b] = 1;
-        const auto from = static_cast<uint32_t>(t->offset[a]),
-                   to = static_cast<uint32_t>(t->offset[b]);
-        // Even keys: a side's two ends, whichever comes first (the walk is the same).
-        if (SeenBefore(table, mark, &filled,
-                       (uint64_t{std::min(from, to)} << 32 | std::max(from, to)) << 1)) {
-            return;
-        }
+        // A side's two ends by their names, whichever comes first (the walk is the same).
+        const uint32_t na = t->name[a], nb = t->name[b];
+        const uint32_t pair = std::min(na, nb) << 8 | std::max(na, nb);
+        const uint64_t bit = uint64_t{1} << (pair & 63);
+        if (pairs[pair >> 6] & bit) return;
+        pairs[pair >> 6] |= bit;
         const int32_t dx = t->cell_x[b] - t->cell_x[a], dy = t->cell_y[b] - t->cell_y[a];
         if (static_cast<uint32_t>(dx + kShortReach) > 2 * kShortReach ||
-            static_cast<uint32_t>(dy + kShortReach) > 2 * kShortReach || nshort == 3 * 256) {
+            static_cast<uint32_t>(dy + kShortReach) > 2 * kShortReach) {
             if (wide) {
                 PutInsideWideLine(t->at_x[a], t->at_y[a], t->at_x[b], t->at_y[b], word);
             } else {
@@ -918,12 +935,11 @@ void Raster::CollectSides(const SectionStrokes& s, int slots, SlotTable* t, Seen
         if (wide) {
             if (wide_counts_[static_cast<size_t>(l)] == 0) MakeWideLine(l);
         } else {
-            out->pixels[nshort] = counts[l];
-            ++out->groups[out->pixels[nshort] + 1];
+            ++out->groups[counts[l] + 1];
         }
         ++nshort;
     };
-    for (const ElementRec& tri : s.triangles) {
+    for (const ElementRec& tri : triangles) {
         // A triangle has an outline when its three corners name slots.
         if (tri.p1 < 0 || tri.p2 < 0 || tri.p3 < 0 || tri.p1 >= slots || tri.p2 >= slots ||
             tri.p3 >= slots) {
@@ -934,7 +950,27 @@ void Raster::CollectSides(const SectionStrokes& s, int slots, SlotTable* t, Seen
         side(tri.p3, tri.p1);
     }
     out->count = nshort;
-    seen->filled = filled;
+}
+
+// The sides at most 256 triangles at a time.
+void Raster::PutSides(const SectionStrokes& s, int slots, SlotTable* t) {
+    SetDrawWidth(s.side_width);
+    if (line_pen_ == whole_scale_ && whole_scale_ == 1 && short_stride_ != width_) MakeShortLines();
+    // A bit for each pair of names, the smaller first.
+    if (side_pairs_.empty()) side_pairs_.resize(256 * 256 / 64);
+    std::fill(side_pairs_.begin(), side_pairs_.end(), 0);
+    const uint32_t word = PixelWord(s.side_colour);
+    for (size_t first = 0; first < s.triangles.size(); first += 256) {
+        ShortSides sides;
+        CollectSides(s,
+                     s.triangles.subspan(first, std::min<size_t>(256, s.triangles.size() - first)),
+                     slots, t, &sides);
+        if (whole_scale_ > 1) {
+            PutWideSides(sides, word);
+        } else {
+            PutSidesByLength(sides, word);
+        }
+    }
 }
 
 // Every side has the same colour, so the order among them changes no pixel: the short sides are
@@ -948,8 +984,9 @@ void Raster::PutSidesByLength(const ShortSides& sides, uint32_t word) {
     uint16_t order[3 * 256];
     int fill[kShortMaxPixels + 1];
     std::copy_n(groups, kShortMaxPixels + 1, fill);
+    const uint8_t* const counts = short_counts_.data();
     for (int i = 0; i < sides.count; ++i)
-        order[fill[sides.pixels[i]]++] = static_cast<uint16_t>(i);
+        order[fill[counts[sides.line[i]]]++] = static_cast<uint16_t>(i);
     const int32_t* const table = short_offsets_.data();
     uint32_t* const bits = words_.data();
     for (int n = 1; n <= kShortMaxPixels; ++n) {
@@ -1004,19 +1041,11 @@ void Raster::DrawSection(const SectionStrokes& s) {
         if (wide_stride_ != width_ || wide_scale_ != whole_scale_) StartWideLines();
         margin = wide_reach_;
     }
-    SeenSet seen = OpenSeenSet();
     SlotTable table;
     PlaceSlots(s, slots, stamps.reach, margin, &table);
-    if (!s.markers.empty()) PutMarkers(s, stamps, &table, &seen);
-    if (!s.triangles.empty()) {
-        ShortSides sides;
-        CollectSides(s, slots, &table, &seen, &sides);
-        if (whole_scale_ > 1) {
-            PutWideSides(sides, PixelWord(s.side_colour));
-        } else {
-            PutSidesByLength(sides, PixelWord(s.side_colour));
-        }
-    }
+    NameSlots(slots, &table);
+    if (!s.markers.empty()) PutMarkers(s, stamps, &table);
+    if (!s.triangles.empty()) PutSides(s, slots, &table);
     InkSlots(table, slots, std::max(stamps.reach, margin));
 }
 

@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "view/controls.h"
@@ -76,28 +77,21 @@ class Raster {
     PixelBox TakeChanged();
 
     struct Stamp;
-    // Keys of what one DrawSection has drawn already, to put a shared side or a marker on top
-    // of another once: open addressing, an entry counting as empty unless it has this call's
-    // mark.
-    struct Seen {
-        uint64_t key;
-        uint32_t mark;
-    };
 
   private:
     struct Run;
     // The phases of DrawSection and what they hand on.
     struct MarkerStamps;
-    struct SeenSet;
     struct SlotTable;
     struct ShortSides;
     void TakeMarkerStamps(const SectionStrokes& s, MarkerStamps* m);
-    SeenSet OpenSeenSet();
     void PlaceSlots(const SectionStrokes& s, int slots, int64_t reach, int64_t margin,
                     SlotTable* t) const;
-    void PutMarkers(const SectionStrokes& s, const MarkerStamps& m, SlotTable* t, SeenSet* seen);
-    void CollectSides(const SectionStrokes& s, int slots, SlotTable* t, SeenSet* seen,
-                      ShortSides* out);
+    void NameSlots(int slots, SlotTable* t);
+    void PutMarkers(const SectionStrokes& s, const MarkerStamps& m, SlotTable* t);
+    void PutSides(const SectionStrokes& s, int slots, SlotTable* t);
+    void CollectSides(const SectionStrokes& s, std::span<const ElementRec> triangles, int slots,
+                      SlotTable* t, ShortSides* out);
     void PutSidesByLength(const ShortSides& sides, uint32_t word);
     void PutWideSides(const ShortSides& sides, uint32_t word);
     void InkSlots(const SlotTable& t, int slots, int64_t reach);
@@ -133,8 +127,16 @@ class Raster {
     int64_t ink_x0_, ink_y0_, ink_x1_, ink_y1_;  // drawn since the last Cls or TakeChanged
     std::vector<Stamp> stamps_;
     size_t last_stamp_ = 0;
-    std::vector<Seen> seen_;
-    uint32_t seen_mark_ = 0;
+    // The slots one DrawSection has placed, by word offset: open addressing, an entry counting as
+    // empty unless it has this call's mark.
+    struct Name {
+        int32_t offset;
+        uint32_t mark;
+        uint8_t slot;
+    };
+    std::vector<Name> names_;
+    uint32_t names_mark_ = 0;
+    std::vector<uint64_t> side_pairs_;  // the sides one DrawSection has stored
     std::vector<int32_t> short_offsets_;
     std::vector<uint8_t> short_counts_;
     ptrdiff_t short_stride_ = -1;
