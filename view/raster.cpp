@@ -291,35 +291,6 @@ inline void WalkInside(ptrdiff_t stride, int64_t dx, int64_t dy, Store store) {
     }
 }
 
-// Short lines of N pixels each from the table of offsets, N stores apiece, unrolled.
-template <int N>
-void PutShortLinesOf(uint32_t* bits, const int32_t* table, const int32_t* start,
-                     const uint16_t* line, const uint16_t* which, int count, uint32_t word) {
-    for (int i = 0; i < count; ++i) {
-        const int k = which[i];
-        uint32_t* const base = bits + start[k];
-        const int32_t* const at = table + static_cast<ptrdiff_t>(line[k]) * kShortMaxPixels;
-#pragma GCC unroll 16
-        for (int p = 0; p < N; ++p)
-            base[at[p]] = word;
-    }
-}
-
-template <int... N>
-void PutShortLinesAny(int n, uint32_t* bits, const int32_t* table, const int32_t* start,
-                      const uint16_t* line, const uint16_t* which, int count, uint32_t word,
-                      std::integer_sequence<int, N...>) {
-    ((n == N + 1 ? PutShortLinesOf<N + 1>(bits, table, start, line, which, count, word) : void()),
-     ...);
-}
-
-void PutShortLines(int n, uint32_t* bits, const int32_t* table, const int32_t* start,
-                   const uint16_t* line, const uint16_t* which, int count, uint32_t word) {
-    if (count == 0) return;
-    PutShortLinesAny(n, bits, table, start, line, which, count, word,
-                     std::make_integer_sequence<int, kShortMaxPixels>());
-}
-
 PixelBox Union(const PixelBox& a, const PixelBox& b) {
     if (a.Empty()) return b;
     if (b.Empty()) return a;
@@ -574,6 +545,9 @@ void Raster::MakeShortLines() {
             WalkInside(width_, dx, dy,
                        [&](ptrdiff_t at, ptrdiff_t) { out[n++] = static_cast<int32_t>(at); });
             short_counts_[line] = static_cast<uint8_t>(n);
+            // The rest of the entry repeats the last pixel, so that a short side may be stored
+            // as a fixed number of stores.
+            std::fill(out + n, out + kShortMaxPixels, out[n - 1]);
         }
     }
 }
@@ -733,14 +707,6 @@ struct Raster::SlotTable {
     uint8_t used[256] = {};
 };
 
-// The short sides inside the picture, put aside to be stored in groups of the same pixel count.
-struct Raster::ShortSides {
-    int32_t start[3 * 256];
-    uint16_t line[3 * 256];
-    int groups[kShortMaxPixels + 2] = {};
-    int count = 0;
-};
-
 void Raster::TakeMarkerStamps(const SectionStrokes& s, MarkerStamps* m) {
     const MarkerStyle* styles[2] = {&s.marker, &s.highlight};
     for (int i = 0; i < 2; ++i) {
@@ -896,17 +862,23 @@ void Raster::PutMarkers(const SectionStrokes& s, const MarkerStamps& m, SlotTabl
     }
 }
 
-// Thin sides with both ends on whole pixels inside the picture are stored once each: the short
-// ones put aside for PutSidesByLength, the longer ones walked at once. Every other side takes the
-// single primitive's path.
-void Raster::CollectSides(const SectionStrokes& s, std::span<const ElementRec> triangles, int slots,
-                          SlotTable* t, ShortSides* out) {
-    const uint32_t word = PixelWord(s.side_colour);
+// Sides one surface pixel wide with both ends on whole pixels inside the picture are stored once
+// each: the short ones from the table of their pixels, the longer ones walked. Every other side
+// takes the single primitive's path.
+void Raster::PutSides(const SectionStrokes& s, int slots, SlotTable* t) {
+    SetDrawWidth(s.side_width);
     const bool walk = line_pen_ == whole_scale_;
     const bool wide = whole_scale_ > 1;
+    if (walk && !wide && short_stride_ != width_) MakeShortLines();
+    // A bit for each pair of names, the smaller first.
+    if (side_pairs_.empty()) side_pairs_.resize(256 * 256 / 64);
+    std::fill(side_pairs_.begin(), side_pairs_.end(), 0);
+    const uint32_t word = PixelWord(s.side_colour);
+    // Members in locals: the word stores below may alias anything, which would reload them.
     const uint8_t* const counts = short_counts_.data();
+    const int32_t* const table = short_offsets_.data();
+    uint32_t* const bits = words_.data();
     uint64_t* const pairs = side_pairs_.data();
-    int nshort = 0;
     auto side = [&](int a, int b) __attribute__((always_inline)) {
         if (!(walk && t->thin[a] && t->thin[b])) {
             Line(s.x[a], s.y[a], s.x[b], s.y[b], s.side_colour);
@@ -930,16 +902,28 @@ void Raster::CollectSides(const SectionStrokes& s, std::span<const ElementRec> t
             return;
         }
         const int l = (dy + kShortReach) * kShortSide + dx + kShortReach;
-        out->start[nshort] = t->offset[a];
-        out->line[nshort] = static_cast<uint16_t>(l);
+        uint32_t* const base = bits + t->offset[a];
         if (wide) {
             if (wide_counts_[static_cast<size_t>(l)] == 0) MakeWideLine(l);
-        } else {
-            ++out->groups[counts[l] + 1];
+            const int32_t* const at = wide_offsets_.data() + wide_first_[static_cast<size_t>(l)];
+            for (int p = 0, n = wide_counts_[static_cast<size_t>(l)]; p < n; ++p)
+                base[at[p]] = word;
+            return;
         }
-        ++nshort;
+        // A fixed number of stores, the table's entries padded with their last pixel: the
+        // plan view's sides are nearly all 8 pixels or shorter.
+        const int32_t* const at = table + static_cast<ptrdiff_t>(l) * kShortMaxPixels;
+        if (counts[l] <= 8) {
+#pragma GCC unroll 8
+            for (int p = 0; p < 8; ++p)
+                base[at[p]] = word;
+        } else {
+#pragma GCC unroll 16
+            for (int p = 0; p < kShortMaxPixels; ++p)
+                base[at[p]] = word;
+        }
     };
-    for (const ElementRec& tri : triangles) {
+    for (const ElementRec& tri : s.triangles) {
         // A triangle has an outline when its three corners name slots.
         if (tri.p1 < 0 || tri.p2 < 0 || tri.p3 < 0 || tri.p1 >= slots || tri.p2 >= slots ||
             tri.p3 >= slots) {
@@ -948,62 +932,6 @@ void Raster::CollectSides(const SectionStrokes& s, std::span<const ElementRec> t
         side(tri.p1, tri.p2);
         side(tri.p2, tri.p3);
         side(tri.p3, tri.p1);
-    }
-    out->count = nshort;
-}
-
-// The sides at most 256 triangles at a time.
-void Raster::PutSides(const SectionStrokes& s, int slots, SlotTable* t) {
-    SetDrawWidth(s.side_width);
-    if (line_pen_ == whole_scale_ && whole_scale_ == 1 && short_stride_ != width_) MakeShortLines();
-    // A bit for each pair of names, the smaller first.
-    if (side_pairs_.empty()) side_pairs_.resize(256 * 256 / 64);
-    std::fill(side_pairs_.begin(), side_pairs_.end(), 0);
-    const uint32_t word = PixelWord(s.side_colour);
-    for (size_t first = 0; first < s.triangles.size(); first += 256) {
-        ShortSides sides;
-        CollectSides(s,
-                     s.triangles.subspan(first, std::min<size_t>(256, s.triangles.size() - first)),
-                     slots, t, &sides);
-        if (whole_scale_ > 1) {
-            PutWideSides(sides, word);
-        } else {
-            PutSidesByLength(sides, word);
-        }
-    }
-}
-
-// Every side has the same colour, so the order among them changes no pixel: the short sides are
-// stored in groups of the same pixel count, each group's stores then running without a branch to
-// mispredict at the end of every side.
-void Raster::PutSidesByLength(const ShortSides& sides, uint32_t word) {
-    int groups[kShortMaxPixels + 2];
-    std::copy_n(sides.groups, kShortMaxPixels + 2, groups);
-    for (int n = 1; n <= kShortMaxPixels + 1; ++n)
-        groups[n] += groups[n - 1];
-    uint16_t order[3 * 256];
-    int fill[kShortMaxPixels + 1];
-    std::copy_n(groups, kShortMaxPixels + 1, fill);
-    const uint8_t* const counts = short_counts_.data();
-    for (int i = 0; i < sides.count; ++i)
-        order[fill[counts[sides.line[i]]]++] = static_cast<uint16_t>(i);
-    const int32_t* const table = short_offsets_.data();
-    uint32_t* const bits = words_.data();
-    for (int n = 1; n <= kShortMaxPixels; ++n) {
-        PutShortLines(n, bits, table, sides.start, sides.line, order + groups[n],
-                      groups[n + 1] - groups[n], word);
-    }
-}
-
-// The short sides at a whole scale above 1, each from its table entry.
-void Raster::PutWideSides(const ShortSides& sides, uint32_t word) {
-    const int32_t* const pool = wide_offsets_.data();
-    uint32_t* const bits = words_.data();
-    for (int i = 0; i < sides.count; ++i) {
-        uint32_t* const base = bits + sides.start[i];
-        const int32_t* const at = pool + wide_first_[sides.line[i]];
-        for (int p = 0, n = wide_counts_[sides.line[i]]; p < n; ++p)
-            base[at[p]] = word;
     }
 }
 

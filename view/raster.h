@@ -21,7 +21,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <vector>
 
 #include "view/controls.h"
@@ -83,17 +82,12 @@ class Raster {
     // The phases of DrawSection and what they hand on.
     struct MarkerStamps;
     struct SlotTable;
-    struct ShortSides;
     void TakeMarkerStamps(const SectionStrokes& s, MarkerStamps* m);
     void PlaceSlots(const SectionStrokes& s, int slots, int64_t reach, int64_t margin,
                     SlotTable* t) const;
     void NameSlots(int slots, SlotTable* t);
     void PutMarkers(const SectionStrokes& s, const MarkerStamps& m, SlotTable* t);
     void PutSides(const SectionStrokes& s, int slots, SlotTable* t);
-    void CollectSides(const SectionStrokes& s, std::span<const ElementRec> triangles, int slots,
-                      SlotTable* t, ShortSides* out);
-    void PutSidesByLength(const ShortSides& sides, uint32_t word);
-    void PutWideSides(const ShortSides& sides, uint32_t word);
     void InkSlots(const SlotTable& t, int slots, int64_t reach);
     const Stamp& FindStamp(unsigned __int128 hi4, unsigned __int128 lo4, int phase_x, int phase_y);
     void PutStamp(const Stamp& stamp, int64_t x, int64_t y, uint32_t word);
