@@ -691,7 +691,12 @@ void Raster::Line(float x1, float y1, float x2, float y2, Colour colour) {
 struct Raster::MarkerStamps {
     Stamp stamps[2];
     bool stamped[2] = {false, false};
-    std::vector<ptrdiff_t> offsets[2];
+    // Each row of a stamp as its first pixel's offset from the anchor and its length.
+    struct Row {
+        ptrdiff_t at;
+        int length;
+    };
+    std::vector<Row> rows[2];
     int64_t reach = 0;
 };
 
@@ -720,12 +725,9 @@ void Raster::TakeMarkerStamps(const SectionStrokes& s, MarkerStamps* m) {
         m->stamped[i] = true;
         m->reach = std::max(m->reach, m->stamps[i].reach);
         for (const Stamp::Span& span : m->stamps[i].spans) {
-            for (int dx = span.x0; dx <= span.x1; ++dx)
-                m->offsets[i].push_back(static_cast<ptrdiff_t>(span.dy) * width_ + dx);
+            m->rows[i].push_back(
+                {static_cast<ptrdiff_t>(span.dy) * width_ + span.x0, span.x1 - span.x0 + 1});
         }
-        // Stored eight at a time; the last few store a pixel of the stamp once more.
-        while (!m->offsets[i].empty() && m->offsets[i].size() % 8 != 0)
-            m->offsets[i].push_back(m->offsets[i].front());
     }
 }
 
@@ -822,14 +824,24 @@ void Raster::PutMarkers(const SectionStrokes& s, const MarkerStamps& m, SlotTabl
     // Members in locals: the word stores below may alias anything, which would reload them.
     uint32_t* const bits = words_.data();
     SetDrawWidth(s.marker_width);
+    // A row of a stamp in stores of four words (or two), the last overlapping the one before.
     auto put = [&](int which, ptrdiff_t anchor) __attribute__((always_inline)) {
         const uint32_t word = PixelWord(styles[which]->colour);
+        const uint32_t words[4] = {word, word, word, word};
         uint32_t* const base = bits + anchor;
-        const ptrdiff_t* at = m.offsets[which].data();
-        for (size_t n = m.offsets[which].size(); n > 0; n -= 8, at += 8) {
-#pragma GCC unroll 8
-            for (int i = 0; i < 8; ++i)
-                base[at[i]] = word;
+        for (const MarkerStamps::Row& row : m.rows[which]) {
+            uint32_t* const at = base + row.at;
+            const int n = row.length;
+            if (n >= 4) {
+                for (int i = 0; i + 4 < n; i += 4)
+                    std::memcpy(at + i, words, sizeof words);
+                std::memcpy(at + n - 4, words, sizeof words);
+            } else if (n >= 2) {
+                std::memcpy(at, words, 2 * sizeof word);
+                std::memcpy(at + n - 2, words, 2 * sizeof word);
+            } else {
+                *at = word;
+            }
         }
     };
     if (one_style) {
