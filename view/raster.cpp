@@ -685,11 +685,14 @@ void Raster::Line(float x1, float y1, float x2, float y2, Colour colour) {
     PutRun(run, pen, word);
 }
 
-// The copies of the two marker stamps (drawing a marker through the general path may renew the
-// kept ones), with each stamp's pixels as offsets from its anchor's word, and the furthest a
-// stamp reaches.
+// The two marker stamps, each row of their pixels from the anchor's word, and the furthest a
+// stamp reaches; kept from one section to the next while the styles, pen, scale and stride are
+// the same.
 struct Raster::MarkerStamps {
-    Stamp stamps[2];
+    float radius[2] = {0, 0};
+    int16_t width = 0;
+    int scale = 0;
+    ptrdiff_t stride = -1;
     bool stamped[2] = {false, false};
     // Each row of a stamp as its first pixel's offset from the anchor and its length.
     struct Row {
@@ -712,7 +715,22 @@ struct Raster::SlotTable {
     uint8_t used[256] = {};
 };
 
-void Raster::TakeMarkerStamps(const SectionStrokes& s, MarkerStamps* m) {
+const Raster::MarkerStamps& Raster::TakeMarkerStamps(const SectionStrokes& s) {
+    if (!kept_markers_.empty()) {
+        const MarkerStamps& k = kept_markers_.front();
+        if (k.radius[0] == s.marker.radius && k.radius[1] == s.highlight.radius &&
+            k.width == s.marker_width && k.scale == whole_scale_ && k.stride == width_) {
+            return k;
+        }
+    }
+    MarkerStamps fresh;
+    fresh.radius[0] = s.marker.radius;
+    fresh.radius[1] = s.highlight.radius;
+    fresh.width = s.marker_width;
+    fresh.scale = whole_scale_;
+    fresh.stride = width_;
+    kept_markers_.assign(1, std::move(fresh));
+    MarkerStamps* const m = &kept_markers_.front();
     const MarkerStyle* styles[2] = {&s.marker, &s.highlight};
     for (int i = 0; i < 2; ++i) {
         // A marker on a whole surface pixel x has its centre at 2 (scale x) + scale - 1 half
@@ -721,14 +739,15 @@ void Raster::TakeMarkerStamps(const SectionStrokes& s, MarkerStamps* m) {
         const auto ring = RingOf(0, 0, styles[i]->radius, whole_scale_, s.marker_width);
         if (!ring || ReachOf(ring->hi4) > kMaxStampReach) continue;
         const int phase = static_cast<int>(ring->hx & 1);
-        m->stamps[i] = FindStamp(ring->hi4, ring->lo4, phase, phase);
+        const Stamp& stamp = FindStamp(ring->hi4, ring->lo4, phase, phase);
         m->stamped[i] = true;
-        m->reach = std::max(m->reach, m->stamps[i].reach);
-        for (const Stamp::Span& span : m->stamps[i].spans) {
+        m->reach = std::max(m->reach, stamp.reach);
+        for (const Stamp::Span& span : stamp.spans) {
             m->rows[i].push_back(
                 {static_cast<ptrdiff_t>(span.dy) * width_ + span.x0, span.x1 - span.x0 + 1});
         }
     }
+    return *m;
 }
 
 // A side drawn again between the same two pixels (triangles share their sides, and the two faces
@@ -973,8 +992,8 @@ void Raster::DrawSection(const SectionStrokes& s) {
         return;
     }
     const int slots = std::clamp(s.numslots, 0, 256);
-    MarkerStamps stamps;
-    if (!s.markers.empty()) TakeMarkerStamps(s, &stamps);
+    static const MarkerStamps kNoMarkers{};
+    const MarkerStamps& stamps = s.markers.empty() ? kNoMarkers : TakeMarkerStamps(s);
     // At scales above 1 a side's pen, `scale` pixels wide, reaches past its ends.
     int64_t margin = 0;
     if (whole_scale_ > 1 && !s.triangles.empty() && std::max<int>(1, s.side_width) == 1) {

@@ -82,7 +82,7 @@ class Raster {
     // The phases of DrawSection and what they hand on.
     struct MarkerStamps;
     struct SlotTable;
-    void TakeMarkerStamps(const SectionStrokes& s, MarkerStamps* m);
+    const MarkerStamps& TakeMarkerStamps(const SectionStrokes& s);
     void PlaceSlots(const SectionStrokes& s, int slots, int64_t reach, int64_t margin,
                     SlotTable* t) const;
     void NameSlots(int slots, SlotTable* t);
@@ -121,6 +121,7 @@ class Raster {
     int64_t ink_x0_, ink_y0_, ink_x1_, ink_y1_;  // drawn since the last Cls or TakeChanged
     std::vector<Stamp> stamps_;
     size_t last_stamp_ = 0;
+    std::vector<MarkerStamps> kept_markers_;  // the last section's, or none
     // The slots one DrawSection has placed, by word offset: open addressing, an entry counting as
     // empty unless it has this call's mark.
     struct Name {

@@ -897,6 +897,54 @@ TEST(RasterSection, DrawsTheSamePixelsAsTheSingleCalls) {
     }
 }
 
+// One picture drawing section after section, as the plan view does, while the marker styles,
+// the pen, the picture's width and the scale change between them: each drawing as the single
+// calls make it on a picture of its own.
+TEST(RasterSection, EachSectionIsDrawnInItsOwnStyleAfterAnother) {
+    struct Step {
+        int width, height;
+        double scale;
+        float radius, highlight_radius;
+        int16_t pen;
+        int highlighted;
+    };
+    const Step steps[] = {
+        {40, 30, 1, 1, 2, 3, -1}, {40, 30, 1, 1, 2, 3, 1},  {40, 30, 1, 2, 2, 3, -1},
+        {40, 30, 1, 2, 2, 1, -1}, {40, 30, 1, 2, 3, 1, 2},  {52, 30, 1, 2, 3, 1, 2},
+        {52, 30, 1, 2, 3, 1, -1}, {80, 60, 1, 2, 3, 1, -1}, {80, 60, 2, 2, 3, 1, -1},
+        {81, 60, 2, 2, 3, 1, -1}, {81, 60, 2, 1, 2, 3, 0},  {120, 90, 3, 1, 2, 3, -1},
+        {40, 30, 1, 1, 2, 3, -1},
+    };
+    const float xs[4] = {5, 9, 14, 9}, ys[4] = {6, 6, 11, 6};
+    const uint8_t markers[4] = {0, 1, 2, 3};
+    const ElementRec triangles[1] = {{0, 1, 2}};
+    Raster batched;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::to_string(step.width) + " wide, radius " + std::to_string(step.radius) +
+                     ", pen " + std::to_string(step.pen));
+        Raster single;
+        batched.Fit(step.width, step.height, step.scale);
+        single.Fit(step.width, step.height, step.scale);
+        batched.Cls();
+        SectionStrokes s;
+        s.x = xs;
+        s.y = ys;
+        s.numslots = 4;
+        s.markers = markers;
+        s.highlighted = step.highlighted;
+        s.marker_width = step.pen;
+        s.marker = {step.radius, kRed};
+        s.highlight = {step.highlight_radius, kBlue};
+        s.triangles = triangles;
+        batched.DrawSection(s);
+        DrawSectionCallByCall(s, single);
+        for (int y = 0; y < step.height; ++y) {
+            for (int x = 0; x < step.width; ++x)
+                ASSERT_EQ(batched.At(x, y), single.At(x, y)) << x << ", " << y;
+        }
+    }
+}
+
 // The section as its description says, drawn by the rational reference of the single calls
 // above, which shares no line or circle code with the raster: each pixel's colour, the last
 // primitive over it winning.
