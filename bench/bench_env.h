@@ -3,6 +3,8 @@
 // sprites, and the two model/view baselines), and the file's bytes.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
@@ -44,6 +46,9 @@ struct BenchEnv {
 
     // A fresh main window whose open dialog answers with the full airfield's file at once.
     std::unique_ptr<frm_main> (*make_window)() = nullptr;
+    // A second main window with "Large Plan View" on and its plan view grown, made by the first
+    // case that needs it (large_view_cases.cpp).
+    std::unique_ptr<frm_main> large;
 
     // Puts the editor and the Qt ways back to the airfield and view just loaded, section 1
     // drawn and painted, no drag under way.
@@ -59,6 +64,11 @@ BenchEnv& Env();
 // false when the direct pixels differ from the editor's in any pixel. Notes how many pixels the
 // QPainter baseline differs in, whose line rule is Qt's own.
 bool CheckPictures(BenchEnv& e);
+
+// The ink-only floor of the picture the window's plan view shows after drawing every section:
+// every pixel that is not background stored once into a cleared picture of the same size, and
+// the picture copied to a window.
+void MeasureInkFloor(benchmark::State& state, frm_main& w);
 
 // Handles what one step left pending, as the event loop would straight after it: passes over
 // the event queue until one finds nothing to do, so that a repaint asked for from within a pass

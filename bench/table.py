@@ -38,6 +38,8 @@ USER_ROWS = [
      ["floor/all_sections_ink"], "ink floor", BASELINE_GOALS),
     ("  against every store", "all_sections_redraw_painted/editor", None, None, None, None,
      ["floor/all_sections_painted"], "store floor", []),
+    ("  with Show Heights", "all_sections_redraw_painted/heights", None, None, None, None, [],
+     "", [("within", "all_sections_redraw_painted/editor", 3)]),
 ]
 # Scale 1 only: the parts of the cases and the file and start-up figures.
 OTHER_ROWS = [
@@ -63,6 +65,8 @@ OTHER_ROWS = [
      ["bare/image_fill", "bare/format_cells"], "fill + texts", []),
     ("  plan view alone", "single_redraw/plan_view_alone", None, None, None, None,
      ["bare/format_cells"], "texts", []),
+    ("all-sections redraw at 1000 x 1000, painted", "all_sections_redraw_painted_1000/editor",
+     None, None, None, None, ["floor/all_sections_ink_1000"], "ink floor", [("floor", 2)]),
     ("all-sections redraw, unpainted", "all_sections_redraw/editor", None, None, None, None,
      ["bare/image_fill"], "fill", []),
     ("  plan view alone", "all_sections_redraw/plan_view_alone", None, None, None, None, [], "",

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <thread>
 
@@ -222,47 +223,7 @@ class InkPicture : public QWidget {
 void BM_InkFloor(benchmark::State& state) {
     BenchEnv& e = Env();
     e.Restore();
-    frm_main& w = *e.window;
-    w.DrawAirfield(-1);
-    Settle();
-    const QImage all = Shown(w.pic_airfield);
-    const uint32_t background = PixelWord(kPaleGreen) & 0xFFFFFFu;
-    std::vector<uint32_t> offsets, words;
-    for (int y = 0; y < all.height(); ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(all.constScanLine(y));
-        for (int x = 0; x < all.width(); ++x) {
-            if ((row[x] & 0xFFFFFFu) == background) continue;
-            offsets.push_back(static_cast<uint32_t>(y * all.width() + x));
-            words.push_back(row[x] | 0xFF000000u);
-        }
-    }
-    static InkPicture* floor = [] {
-        auto* p = new InkPicture;
-        p->resize(625, 625);
-        p->show();
-        return p;
-    }();
-    if (!QTest::qWaitForWindowExposed(floor)) {
-        state.SkipWithError("the floor's window did not show");
-        return;
-    }
-    floor->picture = QImage(all.size(), QImage::Format_RGB32);
-    floor->picture.setDevicePixelRatio(w.pic_airfield->devicePixelRatioF());
-    Settle();
-    PaintCounter paints({floor});
-    const size_t n = offsets.size();
-    const uint32_t fill = PixelWord(kPaleGreen);
-    for (auto _ : state) {
-        auto* bits = reinterpret_cast<uint32_t*>(floor->picture.bits());
-        std::fill(bits, bits + all.width() * all.height(), fill);
-        for (size_t i = 0; i < n; ++i)
-            bits[offsets[i]] = words[i];
-        floor->update();
-        ProcessPending();
-    }
-    state.counters["ink_pixels"] = static_cast<double>(n);
-    if (paints.count < state.iterations()) state.SkipWithError("the floor was not repainted");
-    if (Shown(floor) != all) state.SkipWithError("the floor's picture is not the editor's");
+    MeasureInkFloor(state, *e.window);
 }
 
 struct Registered {
@@ -303,6 +264,52 @@ struct Registered {
 } registered;
 
 }  // namespace
+
+void MeasureInkFloor(benchmark::State& state, frm_main& w) {
+    w.DrawAirfield(-1);
+    Settle();
+    const QImage all = Shown(w.pic_airfield);
+    const uint32_t background = PixelWord(kPaleGreen) & 0xFFFFFFu;
+    std::vector<uint32_t> offsets, words;
+    for (int y = 0; y < all.height(); ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(all.constScanLine(y));
+        for (int x = 0; x < all.width(); ++x) {
+            if ((row[x] & 0xFFFFFFu) == background) continue;
+            offsets.push_back(static_cast<uint32_t>(y * all.width() + x));
+            words.push_back(row[x] | 0xFF000000u);
+        }
+    }
+    // One window for each size of plan view, shown the whole run (as the application's windows
+    // are, never deleted).
+    static auto* floors = new std::map<std::pair<int, int>, InkPicture*>;
+    InkPicture*& floor = (*floors)[{w.pic_airfield->width(), w.pic_airfield->height()}];
+    if (!floor) {
+        floor = new InkPicture;
+        floor->resize(w.pic_airfield->size());
+        floor->show();
+    }
+    if (!QTest::qWaitForWindowExposed(floor)) {
+        state.SkipWithError("the floor's window did not show");
+        return;
+    }
+    floor->picture = QImage(all.size(), QImage::Format_RGB32);
+    floor->picture.setDevicePixelRatio(w.pic_airfield->devicePixelRatioF());
+    Settle();
+    PaintCounter paints({floor});
+    const size_t n = offsets.size();
+    const uint32_t fill = PixelWord(kPaleGreen);
+    for (auto _ : state) {
+        auto* bits = reinterpret_cast<uint32_t*>(floor->picture.bits());
+        std::fill(bits, bits + all.width() * all.height(), fill);
+        for (size_t i = 0; i < n; ++i)
+            bits[offsets[i]] = words[i];
+        floor->update();
+        ProcessPending();
+    }
+    state.counters["ink_pixels"] = static_cast<double>(n);
+    if (paints.count < state.iterations()) state.SkipWithError("the floor was not repainted");
+    if (Shown(floor) != all) state.SkipWithError("the floor's picture is not the editor's");
+}
 
 bool CheckPictures(BenchEnv& e) {
     frm_main& w = *e.window;

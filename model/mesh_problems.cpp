@@ -48,19 +48,6 @@ std::string Num(int n) {
     return std::to_string(n);
 }
 
-// The steepest grade of an element's plane in percent, or a negative number where it has none.
-double Grade(const SectionRec& sec, const ElementRec& el) {
-    const PointRec& a = sec.points[el.p1];
-    const PointRec& b = sec.points[el.p2];
-    const PointRec& c = sec.points[el.p3];
-    const double ux = double{b.x} - a.x, uy = double{b.y} - a.y, uz = double{b.z} - a.z;
-    const double vx = double{c.x} - a.x, vy = double{c.y} - a.y, vz = double{c.z} - a.z;
-    const double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
-    if (nz == 0 || !std::isfinite(nx) || !std::isfinite(ny) || !std::isfinite(nz)) return -1;
-    const double grade = 100 * std::hypot(nx, ny) / std::fabs(nz);
-    return std::isfinite(grade) ? grade : -1;
-}
-
 // Sorts the items by bytes `lowest` to `lowest + count - 1` of their keys, one stable counting
 // pass per byte from the lowest; items already in order by the bytes below keep it. The sides
 // and neighbours of a section take two passes so, where a comparison sort takes many more steps.
@@ -272,8 +259,9 @@ class Finder {
             const ElementRec& el = sec_.elements[e];
             grade[static_cast<size_t>(e)] = -1;
             if (!CornersNamePoints(sec_, el)) continue;
-            grade[static_cast<size_t>(e)] = Grade(sec_, el);
-            if (grade[static_cast<size_t>(e)] < 0) continue;
+            const std::optional<double> g = GradePercent(sec_, el);
+            if (!g) continue;
+            grade[static_cast<size_t>(e)] = *g;
             const auto c = CornersOf(el);
             for (int k = 0; k < 3; ++k) {
                 // Corners that name points are 0 to 255: eight bits each.
@@ -314,6 +302,22 @@ class Finder {
 };
 
 }  // namespace
+
+std::optional<double> GradePercent(const SectionRec& sec, const ElementRec& el) {
+    if (!CornersNamePoints(sec, el)) return std::nullopt;
+    const PointRec& a = sec.points[el.p1];
+    const PointRec& b = sec.points[el.p2];
+    const PointRec& c = sec.points[el.p3];
+    const double ux = double{b.x} - a.x, uy = double{b.y} - a.y, uz = double{b.z} - a.z;
+    const double vx = double{c.x} - a.x, vy = double{c.y} - a.y, vz = double{c.z} - a.z;
+    // The plane's normal (nx, ny, nz); its gradient is (-nx / nz, -ny / nz).
+    const double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+    if (nz == 0 || !std::isfinite(nx) || !std::isfinite(ny) || !std::isfinite(nz))
+        return std::nullopt;
+    const double grade = 100 * std::hypot(nx, ny) / std::fabs(nz);
+    if (!std::isfinite(grade)) return std::nullopt;
+    return grade;
+}
 
 std::vector<Problem> SectionProblems(const SectionRec& sec, int index, double grade_limit) {
     Finder find(sec, index);
@@ -364,15 +368,6 @@ const char* KindName(ProblemKind kind) {
             return "grade change";
     }
     return "";
-}
-
-bool ElementDrawable(const SectionRec& sec, int element) {
-    if (element < 0 || element >= ElementsInUse(sec)) return false;
-    const ElementRec& el = sec.elements[element];
-    if (!CornersNamePoints(sec, el)) return false;
-    for (int16_t c : CornersOf(el))
-        if (!PlanFinite(sec.points[c])) return false;
-    return true;
 }
 
 }  // namespace ostrane

@@ -4,6 +4,9 @@
 // finding names its section (from 1) and its records (0-based, as the lists number them).
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,8 +52,23 @@ std::vector<Problem> AirfieldProblems(const Airfield& field,
 // A short name of the kind, for lists and scripts: "corner not a point", "drifted partners".
 const char* KindName(ProblemKind kind);
 
+// The steepest grade of the plane through the element's three corners (their x, y and z), in
+// percent: 100 times the length of the plane's gradient (a rise of 1 over a run of 100 is 1
+// percent). Nothing for a corner that names no point in use or is no finite number, or corners
+// that lie on one line in the plan (the plane has no gradient there).
+std::optional<double> GradePercent(const SectionRec& sec, const ElementRec& el);
+
 // Whether an element's outline may be drawn at all: every corner names a point in use whose x
-// and y are finite numbers.
-bool ElementDrawable(const SectionRec& sec, int element);
+// and y are finite numbers. Inline, as the plan view asks it of every triangle it fills.
+inline bool ElementDrawable(const SectionRec& sec, int element) {
+    if (element < 0 || element >= std::clamp(sec.numelements, 0, kMaxElements)) return false;
+    const ElementRec& el = sec.elements[element];
+    const int points = std::clamp(sec.numpoints, 0, kMaxPoints);
+    for (const int16_t c : {el.p1, el.p2, el.p3}) {
+        if (c < 0 || c >= points) return false;
+        if (!std::isfinite(sec.points[c].x) || !std::isfinite(sec.points[c].y)) return false;
+    }
+    return true;
+}
 
 }  // namespace ostrane

@@ -82,6 +82,12 @@ void DrawingSurface::DrawSection(const SectionStrokes& strokes) {
     ScheduleRepaint();
 }
 
+void DrawingSurface::FillTriangles(std::span<const FilledTriangle> triangles) {
+    FitPicture(false);
+    raster_.FillTriangles(triangles);
+    ScheduleRepaint();
+}
+
 void DrawingSurface::DottedRect(float x1, float y1, float x2, float y2, Colour colour) {
     FitPicture(false);
     raster_.DottedRect(x1, y1, x2, y2, colour);

@@ -23,6 +23,7 @@ class DrawingSurface : public QWidget, public SurfaceControl {
     void Circle(float x, float y, float radius, Colour colour) override;
     void Line(float x1, float y1, float x2, float y2, Colour colour) override;
     void DrawSection(const SectionStrokes& strokes) override;
+    void FillTriangles(std::span<const FilledTriangle> triangles) override;
     // A rubber band's dotted outline over what is drawn (Raster::DottedRect).
     void DottedRect(float x1, float y1, float x2, float y2, Colour colour);
     float ScaleWidth() const override;

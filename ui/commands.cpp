@@ -106,6 +106,15 @@ const CommandRow kCommands[] = {
      "", QKeySequence::UnknownKey, Keys::Window, true},
     {Command::ShowGrid, "act_show_grid", "Show G&rid", "Draw the lines of the snapping grid", "",
      QKeySequence::UnknownKey, Keys::Window, true},
+    {Command::LargePlanView, "act_large_view", "Large Plan &View",
+     "Let the window be resized, the plan view growing with it", "", QKeySequence::UnknownKey,
+     Keys::Window, true},
+    {Command::ShowHeights, "act_show_heights", "Show &Heights",
+     "Fill each triangle in the colour of its corners' mean height", "", QKeySequence::UnknownKey,
+     Keys::Window, true},
+    {Command::ShowSlopes, "act_show_slopes", "Show Slopes",
+     "Fill each triangle in the colour of its steepest grade", "", QKeySequence::UnknownKey,
+     Keys::Window, true},
 };
 
 // What a menu holds: a command, a line between groups, or the recent files' submenu.
@@ -135,14 +144,16 @@ const std::vector<MenuRow>& Menus() {
           Item(Command::TransformSelection), Item(Command::WeldPoints)}},
         {"mnu_view", "&View",
          {Item(Command::ZoomIn), Item(Command::ZoomOut), kLine, Item(Command::ShowAll),
-          Item(Command::ShowPoints), kLine, Item(Command::SnapToGrid), Item(Command::SnapToPoints),
+          Item(Command::ShowPoints), Item(Command::LargePlanView),
+          kLine, Item(Command::SnapToGrid), Item(Command::SnapToPoints),
           Item(Command::ShowGrid),
           kLine, Item(Command::PreviousSection),
           Item(Command::NextSection), kLine, Item(Command::PanUp), Item(Command::PanLeft),
           Item(Command::PanRight), Item(Command::PanDown), Item(Command::Centre), kLine,
           Item(Command::ZoomToFit), Item(Command::ZoomToSelection), kLine,
           Item(Command::ShowProblems), Item(Command::NextProblem),
-          Item(Command::PreviousProblem)}},
+          Item(Command::PreviousProblem), kLine, Item(Command::ShowHeights),
+          Item(Command::ShowSlopes)}},
         {"mnu_help", "&Help", {Item(Command::KeyboardShortcuts), Item(Command::About)}},
     };
     return menus;

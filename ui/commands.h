@@ -58,6 +58,9 @@ enum class Command {
     SnapToGrid,
     SnapToPoints,
     ShowGrid,
+    LargePlanView,
+    ShowHeights,
+    ShowSlopes,
     Count,  // not a command: how many there are; new commands go above it
 };
 inline constexpr int kCommandCount = static_cast<int>(Command::Count);

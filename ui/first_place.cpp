@@ -26,6 +26,10 @@ class FramePlacer : public QObject {
         frame_ = handle->frameMargins();
         const QSize frame(frame_.left() + frame_.right(), frame_.top() + frame_.bottom());
         const QRect place = FirstPlacement(design_, frame, screen->availableGeometry(), bar_);
+        // A window that keeps a minimum size (its design's) still fits a smaller screen.
+        const QSize least = window_->minimumSize();
+        if (least.width() > place.width() || least.height() > place.height())
+            window_->setMinimumSize(least.boundedTo(place.size()));
         window_->resize(place.size());
         // With the frame known the toolkit puts the frame's corner there, without it the
         // client area's.

@@ -37,6 +37,7 @@
 #include "ui/problems_window.h"
 #include "ui/recent_files.h"
 #include "ui/recovery.h"
+#include "ui/settings.h"
 #include "ui/wrapping_check_box.h"
 #include "view/transform.h"
 #include "view/view_steps.h"
@@ -214,6 +215,8 @@ void frm_main::WrapInScrollArea() {
     auto* form = new QWidget(this);
     form->setObjectName(QStringLiteral("form"));
     form->setFixedSize(size());
+    form_design_ = size();
+    pic_design_ = pic_airfield->geometry();
     // Moved within the same window, the controls keep their places and their tab order.
     for (QWidget* w : controls) {
         if (!w->isWindow()) w->setParent(form);
@@ -232,6 +235,7 @@ void frm_main::CreateMenus() {
     menuBar()->setObjectName(QStringLiteral("mnu_bar"));
     commands_->FillMenuBar(menuBar());
     resize(width(), height() + menuBar()->sizeHint().height());
+    window_design_ = size();
 }
 
 // Every control event and command reaches its handler here.
@@ -295,6 +299,9 @@ void frm_main::ConnectHandlers() {
     connect(c[Command::ShowPoints], &QAction::toggled, this, &frm_main::chk_points_Click);
     connect(c[Command::ShowProblems], &QAction::toggled, this, &frm_main::act_show_problems_Click);
     connect(c[Command::ShowGrid], &QAction::toggled, this, &frm_main::RedrawCurrentView);
+    connect(c[Command::LargePlanView], &QAction::toggled, this, &frm_main::act_large_view_Click);
+    connect(c[Command::LargePlanView], &QAction::triggered, this, &RememberLargePlanView);
+    ConnectShading();
     connect(hscr_currsec, &QScrollBar::valueChanged, this, &frm_main::hscr_currsec_Change);
     connect(hscr_currsec, &QScrollBar::valueChanged, this, &frm_main::ShowSectionCommands);
     connect(hscr_currsec, &QScrollBar::rangeChanged, this, &frm_main::ShowSectionCommands);
@@ -340,6 +347,7 @@ void frm_main::ConnectHandlers() {
     // The plan view takes the focus on a click, so that the arrow keys move the selection.
     pic_airfield->setFocusPolicy(Qt::ClickFocus);
     pic_airfield->installEventFilter(this);
+    scr_form->widget()->installEventFilter(this);  // the plan view follows the form's size
 }
 
 void frm_main::showEvent(QShowEvent* event) {
@@ -354,6 +362,7 @@ bool frm_main::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txt_texture && TextureFieldEvent(event)) return true;
     if (watched == hscr_currsec && SectionBarKey(event)) return true;
     if (watched == pic_airfield && PlanViewKey(event)) return true;
+    if (watched == scr_form->widget() && event->type() == QEvent::Resize) FitPlanView();
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -363,7 +372,8 @@ void frm_main::DrawAirfield(int secnum) {
     ostrane::DrawAirfield(airfield, state, secnum, *this, &lists_memo_,
                           secnum >= 0 ? &selection_ : nullptr);
     ShowSelectionRows();
-    ShowModified();  // undo, redo and a load end with a redraw
+    ShowModified();                                      // undo, redo and a load end with a redraw
+    if (ShownShading() != Shading::None) ShowReadout();  // the ramp's ends follow the heights
 }
 
 // ---- Load and save

@@ -20,6 +20,7 @@
 #include "ui/commands.h"
 #include "ui/one_modal.h"
 #include "view/draw_airfield.h"
+#include "view/plan_view_size.h"
 #include "view/transform.h"
 #include "view/view_zoom.h"
 
@@ -226,6 +227,12 @@ class frm_main : public QMainWindow, private PlanViewControls {
     // elements list was chosen last, otherwise the current point.
     PointSelection SelectedPoints();
 
+    // "Large Plan View" (frm_main_large_view.cpp): the window resizable, the plan view the
+    // largest square its form holds; turned off, both at their design sizes again.
+    void act_large_view_Click(bool on);
+    void FitPlanView();
+    QSize DesignPlace() const;
+
     // The mesh's problems: checked again after changes, listed, gone to one by one.
     void ScheduleProblemCheck();
     void CheckProblems(bool redraw);
@@ -233,6 +240,13 @@ class frm_main : public QMainWindow, private PlanViewControls {
     void act_problem_next_Click();
     void act_problem_previous_Click();
     void GoToProblem(int index);
+
+    // Heights and slopes (frm_main_shading.cpp): the two exclusive view options, and what the
+    // readout shows of them.
+    void ConnectShading();
+    void act_show_shading_Toggled(bool checked);
+    std::optional<float> ShadedHeightUnder(const std::optional<WorldPoint>& cursor);
+    std::string ShadingRampText();
 
     // Editing. shift: 1 Shift, 2 Ctrl, 4 Alt, as the surface passes them.
     void pic_airfield_MouseDown(float x, float y, int16_t shift);
@@ -311,6 +325,8 @@ class frm_main : public QMainWindow, private PlanViewControls {
     const std::bitset<kMaxElements>* ProblemElements(int section) override;
     int ChosenElement() override;
     double ShownGridSpacing() override;
+    Shading ShownShading() override;
+    void SetShadingRamp(const std::optional<ColourRamp>& ramp) override;
 
     MainCommands* commands_ = nullptr;
     QDialog* shortcuts_window_ = nullptr;
@@ -340,8 +356,9 @@ class frm_main : public QMainWindow, private PlanViewControls {
     int problem_at_ = -1;  // the finding last gone to
     bool problems_stale_ = true;
     double grade_limit_ = kDefaultGradeLimit;
-    bool element_chosen_ = false;         // the elements list was chosen after the points list
-    std::optional<SurfacePoint> cursor_;  // over the plan view, in surface pixels
+    bool element_chosen_ = false;             // the elements list was chosen after the points list
+    std::optional<SurfacePoint> cursor_;      // over the plan view, in surface pixels
+    std::optional<ColourRamp> shading_ramp_;  // what the plan view's fills were last drawn on
     WheelNotches wheel_;
     CursorReadout* readout_ = nullptr;
     AirfieldDrop* drop_ = nullptr;
@@ -365,12 +382,18 @@ class frm_main : public QMainWindow, private PlanViewControls {
     };
     std::optional<Band> band_;
     std::optional<int> snap_target_;  // the point a drag is snapped onto, ringed meanwhile
+    // The design sizes: the window's, its form's and the plan view's place in the form.
+    QSize window_design_;
+    QSize form_design_;
+    QRect pic_design_;
+    CentreKeeper centre_keeper_;  // the world at the plan view's centre through its resizes
     // Last, so that it goes first: its end may still take a copy of the airfield.
     std::unique_ptr<RecoveryKeeper> recovery_;
 };
 
-// The window as the editor opens it for a user: "Show Problems" on. A window made without it,
-// as tests make it, starts with every view option off and draws as the plain editor does.
+// The window as the editor opens it for a user: "Show Problems" on, and "Large Plan View" as
+// the user last left it. A window made without it, as tests make it, starts with every view
+// option off and draws as the plain editor does.
 void StartAsTheUserDoes(frm_main& window);
 
 }  // namespace ostrane

@@ -10,6 +10,7 @@
 #include "platform/list_grid.h"
 #include "ui/frm_main.h"
 #include "ui/problems_window.h"
+#include "ui/settings.h"
 
 namespace ostrane {
 
@@ -71,6 +72,7 @@ int frm_main::ChosenElement() {
 
 void StartAsTheUserDoes(frm_main& window) {
     window.commands()[Command::ShowProblems]->setChecked(true);
+    window.commands()[Command::LargePlanView]->setChecked(LargePlanViewRemembered());
 }
 
 const std::vector<Problem>& frm_main::Problems() {

@@ -240,7 +240,9 @@ void frm_main::ShowReadout() {
             SurfaceToWorld(cursor_->x, cursor_->y,
                            FrameOf(state, pic_airfield->ScaleWidth(), pic_airfield->ScaleHeight()));
     }
-    std::string text = ReadoutText(at, state.zoom);
+    std::string text = ReadoutText(at, state.zoom, ShadedHeightUnder(at));
+    const std::string ramp = ShadingRampText();
+    if (!ramp.empty()) text.append("   ").append(ramp);
     // A group drag shows how far it has moved the points; a drag of one shows where it is.
     if (drag_start_ && drag_start_->group && state.dragpt != -1) {
         const float dx = static_cast<float>(double{drag_start_->at_x} - drag_start_->press_x);

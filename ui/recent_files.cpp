@@ -6,12 +6,12 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QVariant>
 #include <QVariantList>
 #include <map>
 
 #include "model/recent_list.h"
+#include "ui/settings.h"
 
 namespace ostrane {
 
@@ -21,12 +21,9 @@ constexpr const char* kKey = "RecentFiles";
 // A moment after a load or a save, once its redraw is on the screen.
 constexpr int kFlushDelayMs = 200;
 
-// ~/.config/Ostrane/Ostrane.ini, or the same under $XDG_CONFIG_HOME, found afresh each time.
 // The entries are kept as bytes, so that a name in any encoding comes back as it is on disk.
 QSettings Settings() {
-    return QSettings(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
-                         QStringLiteral("/Ostrane.ini"),
-                     QSettings::IniFormat);
+    return EditorSettings();
 }
 
 QString Shown(const std::string& path) {

@@ -122,6 +122,13 @@ void DrawSectionCallByCall(const SectionStrokes& s, Drawer& d) {
     }
 }
 
+// A triangle filled in one colour, its corners in surface pixels.
+struct FilledTriangle {
+    float x0, y0, x1, y1, x2, y2;
+    Colour colour;
+    bool operator==(const FilledTriangle&) const = default;
+};
+
 // The picture box of the plan view: pixel scale, origin at the top left, y downwards.
 class SurfaceControl {
   public:
@@ -136,6 +143,11 @@ class SurfaceControl {
     virtual void Line(float x1, float y1, float x2, float y2, Colour colour) = 0;
     // A section's markers and outlines at once; by default the calls SectionStrokes lists.
     virtual void DrawSection(const SectionStrokes& strokes);
+    // Fills the triangles, each in its colour, by the rule of raster_fill.h: the pixels whose
+    // centres lie inside, each pixel of an edge two of them share by one of them alone; what is
+    // drawn after covers them. A surface that cannot fill (the benchmarks' ways without the
+    // raster core) leaves them out.
+    virtual void FillTriangles(std::span<const FilledTriangle> /*triangles*/) {}
     // The drawing area in pixels (inside any border).
     virtual float ScaleWidth() const = 0;
     virtual float ScaleHeight() const = 0;

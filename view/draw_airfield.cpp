@@ -203,20 +203,56 @@ void DrawGrid(PlanViewControls& c, const EditorState& st) {
     }
 }
 
+// The fills of the triangles on show, each in its value's colour on the ramp of all of them; a
+// triangle without a value (ShadingValue), or with a corner off the surface's range, is not
+// filled. Section by section, in the order the
+// outlines are drawn.
+void DrawFills(const Airfield& af, const EditorState& st, int secnum, PlanViewControls& c) {
+    const Shading shading = c.ShownShading();
+    if (shading == Shading::None) {
+        c.SetShadingRamp(std::nullopt);
+        return;
+    }
+    // Each triangle's value is worked out once, for the ramp, and kept for its colour.
+    double values[kMaxSections * kMaxElements];
+    const std::optional<ColourRamp> ramp = ShadingRamp(af, secnum, shading, values);
+    c.SetShadingRamp(ramp);
+    if (!ramp) return;
+    SurfaceControl& surface = c.Surface();
+    const int first = secnum < 0 ? 0 : secnum;
+    const int last = secnum < 0 ? CountWithin(af.numsections, kMaxSections) - 1 : secnum;
+    PlacedSlots at;
+    FilledTriangle fills[kMaxElements];
+    for (int s = first; s <= last; ++s) {
+        const SectionRec& sec = af.sections[s];
+        PlaceSlots(sec.points, FrameOf(st, surface.ScaleWidth(), surface.ScaleHeight()), &at);
+        const double* value = values + static_cast<size_t>(s) * kMaxElements;
+        size_t n = 0;
+        for (int e = 0; e < CountWithin(sec.numelements, kMaxElements); ++e) {
+            if (std::isnan(value[e])) continue;
+            const ElementRec& el = sec.elements[e];
+            if (!at.drawable[el.p1] || !at.drawable[el.p2] || !at.drawable[el.p3]) continue;
+            fills[n++] = {at.x[el.p1], at.y[el.p1], at.x[el.p2],       at.y[el.p2],
+                          at.x[el.p3], at.y[el.p3], ramp->At(value[e])};
+        }
+        if (n > 0) surface.FillTriangles({fills, n});
+    }
+}
+
 }  // namespace
 
 void DrawAirfield(const Airfield& airfield, const EditorState& state, int secnum,
                   PlanViewControls& controls, ListMemo* memo, const PointSelection* selection) {
     controls.Surface().Cls();
     DrawGrid(controls, state);
+    DrawFills(airfield, state, secnum, controls);
     if (secnum < 0) {
         DrawAllSections(airfield, state, controls);
     } else if (secnum < kMaxSections) {
         // Without a memo of its own, a call writes every row.
         ListMemo fresh;
         const PointSelection* many = selection && selection->Count() >= 2 ? selection : nullptr;
-        DrawSection(airfield.sections[secnum], secnum, state, controls, memo ? *memo : fresh,
-                    many);
+        DrawSection(airfield.sections[secnum], secnum, state, controls, memo ? *memo : fresh, many);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "model/airfield.h"
 #include "model/selection.h"
 #include "view/controls.h"
+#include "view/shading.h"
 
 namespace ostrane {
 
@@ -33,6 +34,11 @@ class PlanViewControls {
     virtual int ChosenElement() { return -1; }
     // The spacing in world units of the grid drawn under the picture; 0 draws none.
     virtual double ShownGridSpacing() { return 0; }
+    // What the triangles are filled with under the markers and outlines.
+    virtual Shading ShownShading() { return Shading::None; }
+    // The ramp the last drawing filled them on, told after every drawing; nothing while no
+    // triangle is filled.
+    virtual void SetShadingRamp(const std::optional<ColourRamp>& /*ramp*/) {}
 };
 
 // What the plan view last wrote to the data rows of the two lists, so that a refill formats and
@@ -69,7 +75,9 @@ class ListMemo {
     Rows<3> elements;  // p1, p2, p3
 };
 
-// Clears the surface and draws the plan view. secnum -1 draws every section's markers and
+// Clears the surface and draws the plan view: the grid, the triangles' fills while a shading is
+// shown (of every section before any marker or outline), then each section's markers and
+// outlines. secnum -1 draws every section's markers and
 // outlines and empties both lists; 0 to 64 draws that section, shows its texture name and
 // counts, refills both lists and marks the point of the points grid's current row. With a
 // memo, rows that already show their records are not written again; the lists end the same.

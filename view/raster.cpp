@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace ostrane {
@@ -255,6 +256,8 @@ constexpr int64_t kMaxInsideSteps = 65536;
 constexpr int kShortReach = 15;
 constexpr int kShortSide = 2 * kShortReach + 1;
 constexpr int kShortMaxPixels = kShortReach + 1;
+// The batched path serves whole scales up to this; its offsets and stamps stay small there.
+constexpr double kMaxWholeScale = 8;
 
 // The pixels of a thin line whose ends both lie inside the picture, with at most
 // kMaxInsideSteps steps: the walk's pixels, each found from its own step k as floor(k m / M + 1/2)
@@ -262,7 +265,8 @@ constexpr int kShortMaxPixels = kShortReach + 1;
 // floating-point division, within 5 units of the 40th bit; with 2^-19 added, the error over at most
 // 2^16 steps stays between 0 and the gap of at least 1 / (2 M) to the next whole number, so every
 // pixel is the one the walk's error term gives. `store` gets each pixel's offset from the end
-// (0, 0); the other end is (dx, dy).
+// (0, 0), the other end being (dx, dy), and how many steps along the minor axis it lies from the
+// walk's first pixel.
 template <class Store>
 inline void WalkInside(ptrdiff_t stride, int64_t dx, int64_t dy, Store store) {
     ptrdiff_t first = 0;
@@ -283,37 +287,8 @@ inline void WalkInside(ptrdiff_t stride, int64_t dx, int64_t dy, Store store) {
     constexpr uint64_t g = (uint64_t{1} << 39) + (uint64_t{1} << 21);
     for (int64_t k = 0; k <= major; ++k) {
         const auto q = static_cast<ptrdiff_t>((static_cast<uint64_t>(k) * f + g) >> 40);
-        store(first + k * major_step + q * minor_step);
+        store(first + k * major_step + q * minor_step, q);
     }
-}
-
-// Short lines of N pixels each from the table of offsets, N stores apiece, unrolled.
-template <int N>
-void PutShortLinesOf(uint32_t* bits, const int32_t* table, const int32_t* start,
-                     const uint16_t* line, const uint16_t* which, int count, uint32_t word) {
-    for (int i = 0; i < count; ++i) {
-        const int k = which[i];
-        uint32_t* const base = bits + start[k];
-        const int32_t* const at = table + static_cast<ptrdiff_t>(line[k]) * kShortMaxPixels;
-#pragma GCC unroll 16
-        for (int p = 0; p < N; ++p)
-            base[at[p]] = word;
-    }
-}
-
-template <int... N>
-void PutShortLinesAny(int n, uint32_t* bits, const int32_t* table, const int32_t* start,
-                      const uint16_t* line, const uint16_t* which, int count, uint32_t word,
-                      std::integer_sequence<int, N...>) {
-    ((n == N + 1 ? PutShortLinesOf<N + 1>(bits, table, start, line, which, count, word) : void()),
-     ...);
-}
-
-void PutShortLines(int n, uint32_t* bits, const int32_t* table, const int32_t* start,
-                   const uint16_t* line, const uint16_t* which, int count, uint32_t word) {
-    if (count == 0) return;
-    PutShortLinesAny(n, bits, table, start, line, which, count, word,
-                     std::make_integer_sequence<int, kShortMaxPixels>());
 }
 
 PixelBox Union(const PixelBox& a, const PixelBox& b) {
@@ -378,6 +353,9 @@ void Raster::Fit(int width, int height, double scale) {
     width_ = width;
     height_ = height;
     scale_ = scale;
+    whole_scale_ = scale >= 1 && scale <= kMaxWholeScale && scale == std::floor(scale)
+                       ? static_cast<int>(scale)
+                       : 0;
     inked_ = changed_ = PixelBox{0, 0, width_ - 1, height_ - 1};
     SetDrawWidth(draw_width_);
 }
@@ -552,25 +530,8 @@ void Raster::PutRun(const Run& run, int pen, uint32_t word) {
     }
 }
 
-// Whether the key was put into the table under this mark before; puts it in if not, while the
-// table is at most half full (then a key counts as new: drawing it again changes no pixel).
-// A section draws at most 256 markers and 768 sides.
-constexpr size_t kSeenSize = 4096;
-
-inline bool SeenBefore(Raster::Seen* table, uint32_t mark, size_t* filled, uint64_t key) {
-    size_t at = static_cast<size_t>((key * 0x9E3779B97F4A7C15u) >> 52) & (kSeenSize - 1);
-    for (;;) {
-        Raster::Seen& e = table[at];
-        if (e.mark != mark) {
-            if (*filled >= kSeenSize / 2) return false;
-            ++*filled;
-            e = {key, mark};
-            return false;
-        }
-        if (e.key == key) return true;
-        at = (at + 1) & (kSeenSize - 1);
-    }
-}
+// Slots are named in a table of this many entries, at most a quarter full.
+constexpr size_t kNameSize = 1024;
 
 void Raster::MakeShortLines() {
     short_stride_ = width_;
@@ -581,8 +542,12 @@ void Raster::MakeShortLines() {
             const int line = (dy + kShortReach) * kShortSide + dx + kShortReach;
             int32_t* out = &short_offsets_[static_cast<size_t>(line) * kShortMaxPixels];
             int n = 0;
-            WalkInside(width_, dx, dy, [&](ptrdiff_t at) { out[n++] = static_cast<int32_t>(at); });
+            WalkInside(width_, dx, dy,
+                       [&](ptrdiff_t at, ptrdiff_t) { out[n++] = static_cast<int32_t>(at); });
             short_counts_[line] = static_cast<uint8_t>(n);
+            // The rest of the entry repeats the last pixel, so that a short side may be stored
+            // as a fixed number of stores.
+            std::fill(out + n, out + kShortMaxPixels, out[n - 1]);
         }
     }
 }
@@ -598,7 +563,93 @@ void Raster::PutInsideLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint3
             start[at[i]] = word;
         return;
     }
-    WalkInside(width_, dx, dy, [&](ptrdiff_t at) { start[at] = word; });
+    WalkInside(width_, dx, dy, [&](ptrdiff_t at, ptrdiff_t) { start[at] = word; });
+}
+
+void Raster::StartWideLines() {
+    wide_stride_ = width_;
+    wide_scale_ = whole_scale_;
+    const int pen = whole_scale_, phase = pen % 2 == 0 ? 1 : 0;
+    const Stamp& tip = FindStamp(U128(pen) * U128(pen), 0, phase, phase);
+    wide_reach_ = tip.reach;
+    wide_tip_.clear();
+    std::vector<std::pair<int, int>> pixels;
+    for (const Stamp::Span& span : tip.spans) {
+        for (int dx = span.x0; dx <= span.x1; ++dx) {
+            wide_tip_.push_back(static_cast<int32_t>(span.dy * width_ + dx));
+            pixels.emplace_back(dx, span.dy);
+        }
+    }
+    // What the tip adds at a step up the major axis (x, then y), with the minor step down or
+    // up, or none; the two lists of a kind the same length, the shorter padded with pixels it
+    // has already, so that the walk stores as many at every pixel.
+    std::sort(pixels.begin(), pixels.end());
+    auto added = [&](int sx, int sy) {
+        std::vector<int32_t> out;
+        for (const auto& [px, py] : pixels) {
+            if (!std::binary_search(pixels.begin(), pixels.end(), std::pair(px + sx, py + sy)))
+                out.push_back(py * width_ + px);
+        }
+        return out;
+    };
+    for (int kind = 0; kind < 4; ++kind) {
+        const int minor = kind % 2 == 0 ? -1 : 1;
+        std::vector<int32_t>* lists = wide_steps_[kind];
+        lists[0] = kind < 2 ? added(1, 0) : added(0, 1);
+        lists[1] = kind < 2 ? added(1, minor) : added(minor, 1);
+        const size_t n = std::max(lists[0].size(), lists[1].size());
+        for (int i = 0; i < 2; ++i)
+            lists[i].resize(n, lists[i].front());
+    }
+    wide_offsets_.clear();
+    wide_first_.assign(kShortSide * kShortSide, 0);
+    wide_counts_.assign(kShortSide * kShortSide, 0);
+}
+
+// The tips along the walk overlap; each pixel of their union is kept once.
+void Raster::MakeWideLine(int line) {
+    const int dx = line % kShortSide - kShortReach, dy = line / kShortSide - kShortReach;
+    const size_t first = wide_offsets_.size();
+    WalkInside(width_, int64_t{dx} * wide_scale_, int64_t{dy} * wide_scale_,
+               [&](ptrdiff_t at, ptrdiff_t) {
+                   for (const int32_t t : wide_tip_)
+                       wide_offsets_.push_back(static_cast<int32_t>(at + t));
+               });
+    std::sort(wide_offsets_.begin() + static_cast<ptrdiff_t>(first), wide_offsets_.end());
+    wide_offsets_.erase(
+        std::unique(wide_offsets_.begin() + static_cast<ptrdiff_t>(first), wide_offsets_.end()),
+        wide_offsets_.end());
+    wide_first_[static_cast<size_t>(line)] = static_cast<uint32_t>(first);
+    wide_counts_[static_cast<size_t>(line)] = static_cast<uint16_t>(wide_offsets_.size() - first);
+}
+
+// The whole tip at the walk's first pixel, then at each pixel only what the tip adds to the one
+// before: its pixels that the tip one step back (along the major axis, or diagonally where the
+// walk steps along the minor one too) does not cover.
+void Raster::PutInsideWideLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32_t word) {
+    uint32_t* const start = words_.data() + y0 * width_ + x0;
+    const int64_t dx = x1 - x0, dy = y1 - y0;
+    // The direction of the minor steps once the walk goes up its major axis, as WalkInside
+    // walks it.
+    const bool x_major = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
+    const bool turned = x_major ? dx < 0 : dy < 0;
+    const int64_t minor = turned ? -(x_major ? dy : dx) : (x_major ? dy : dx);
+    const int kind = (x_major ? 0 : 2) + (minor < 0 ? 0 : 1);
+    const int32_t* const along = wide_steps_[kind][0].data();
+    const int32_t* const across = wide_steps_[kind][1].data();
+    const size_t n = wide_steps_[kind][0].size();
+    ptrdiff_t last_q = -1;
+    WalkInside(width_, dx, dy, [&](ptrdiff_t at, ptrdiff_t q) {
+        if (last_q < 0) {
+            for (const int32_t t : wide_tip_)
+                start[at + t] = word;
+        } else {
+            const int32_t* const added = q != last_q ? across : along;
+            for (size_t i = 0; i < n; ++i)
+                start[at + added[i]] = word;
+        }
+        last_q = q;
+    });
 }
 
 void Raster::Line(float x1, float y1, float x2, float y2, Colour colour) {
@@ -634,175 +685,274 @@ void Raster::Line(float x1, float y1, float x2, float y2, Colour colour) {
     PutRun(run, pen, word);
 }
 
-// The copies of the two marker stamps (drawing a marker through the general path may renew the
-// kept ones), with each stamp's pixels as offsets from its anchor's word, and the furthest a
-// stamp reaches.
+// The two marker stamps, each row of their pixels from the anchor's word, and the furthest a
+// stamp reaches; kept from one section to the next while the styles, pen, scale and stride are
+// the same.
 struct Raster::MarkerStamps {
-    Stamp stamps[2];
+    float radius[2] = {0, 0};
+    int16_t width = 0;
+    int scale = 0;
+    ptrdiff_t stride = -1;
     bool stamped[2] = {false, false};
-    std::vector<ptrdiff_t> offsets[2];
+    // Each row of a stamp as its first pixel's offset from the anchor and its length.
+    struct Row {
+        ptrdiff_t at;
+        int length;
+    };
+    std::vector<Row> rows[2];
     int64_t reach = 0;
 };
 
-// This call's view of the seen table: its mark, and how many entries carry it.
-struct Raster::SeenSet {
-    Seen* table;
-    uint32_t mark;
-    size_t filled = 0;
-};
-
-// Each slot once: its whole pixel and word offset, whether a thin line may start there without
-// clipping, whether a stamp fits around it, and whether this call drew through it.
+// Each slot once: its whole surface pixel, the device pixel that anchors its marker and the
+// sides' walk there and that pixel's word offset, whether a side may start there without
+// clipping, whether a stamp fits around it, and whether this call drew through it. `whole`
+// slots (on whole pixels inside the picture) have a name: the first such slot on the same pixel.
 struct Raster::SlotTable {
+    int32_t cell_x[256], cell_y[256];
     int32_t at_x[256], at_y[256], offset[256];
-    int32_t thin[256], stampable[256];
+    int32_t whole[256], thin[256], stampable[256];
+    uint8_t name[256];
     uint8_t used[256] = {};
 };
 
-// The short sides inside the picture, put aside to be stored in groups of the same pixel count.
-struct Raster::ShortSides {
-    int32_t start[3 * 256];
-    uint16_t line[3 * 256];
-    uint8_t pixels[3 * 256];
-    int groups[kShortMaxPixels + 2] = {};
-    int count = 0;
-};
-
-void Raster::TakeMarkerStamps(const SectionStrokes& s, MarkerStamps* m) {
+const Raster::MarkerStamps& Raster::TakeMarkerStamps(const SectionStrokes& s) {
+    if (!kept_markers_.empty()) {
+        const MarkerStamps& k = kept_markers_.front();
+        if (k.radius[0] == s.marker.radius && k.radius[1] == s.highlight.radius &&
+            k.width == s.marker_width && k.scale == whole_scale_ && k.stride == width_) {
+            return k;
+        }
+    }
+    MarkerStamps fresh;
+    fresh.radius[0] = s.marker.radius;
+    fresh.radius[1] = s.highlight.radius;
+    fresh.width = s.marker_width;
+    fresh.scale = whole_scale_;
+    fresh.stride = width_;
+    kept_markers_.assign(1, std::move(fresh));
+    MarkerStamps* const m = &kept_markers_.front();
     const MarkerStyle* styles[2] = {&s.marker, &s.highlight};
     for (int i = 0; i < 2; ++i) {
-        const auto ring = RingOf(0, 0, styles[i]->radius, 1.0, s.marker_width);
+        // A marker on a whole surface pixel x has its centre at 2 (scale x) + scale - 1 half
+        // pixels: the anchor scale x + (scale - 1) / 2, rounded down, as the slots place it, and
+        // the phase of the one at 0.
+        const auto ring = RingOf(0, 0, styles[i]->radius, whole_scale_, s.marker_width);
         if (!ring || ReachOf(ring->hi4) > kMaxStampReach) continue;
-        m->stamps[i] = FindStamp(ring->hi4, ring->lo4, 0, 0);
+        const int phase = static_cast<int>(ring->hx & 1);
+        const Stamp& stamp = FindStamp(ring->hi4, ring->lo4, phase, phase);
         m->stamped[i] = true;
-        m->reach = std::max(m->reach, m->stamps[i].reach);
-        for (const Stamp::Span& span : m->stamps[i].spans) {
-            for (int dx = span.x0; dx <= span.x1; ++dx)
-                m->offsets[i].push_back(static_cast<ptrdiff_t>(span.dy) * width_ + dx);
+        m->reach = std::max(m->reach, stamp.reach);
+        for (const Stamp::Span& span : stamp.spans) {
+            m->rows[i].push_back(
+                {static_cast<ptrdiff_t>(span.dy) * width_ + span.x0, span.x1 - span.x0 + 1});
         }
-        // Stored eight at a time; the last few store a pixel of the stamp once more.
-        while (!m->offsets[i].empty() && m->offsets[i].size() % 8 != 0)
-            m->offsets[i].push_back(m->offsets[i].front());
     }
+    return *m;
 }
 
 // A side drawn again between the same two pixels (triangles share their sides, and the two faces
 // of a surface lie on top of each other) has the same pixels in the same colour, so it is stored
-// once; so is a marker on top of an equal one. A new mark empties the table at once.
-Raster::SeenSet Raster::OpenSeenSet() {
-    if (seen_.empty()) seen_.assign(kSeenSize, Seen{0, 0});
-    if (++seen_mark_ == 0) {
-        std::fill(seen_.begin(), seen_.end(), Seen{0, 0});
-        seen_mark_ = 1;
+// once; so is a marker on top of an equal one. Both are found by the names of their slots: a
+// whole slot is named by the first whole slot on the same pixel, found by its word offset in a
+// table whose entries count as empty unless they carry this call's mark.
+void Raster::NameSlots(int slots, SlotTable* t) {
+    if (names_.empty()) names_.assign(kNameSize, Name{0, 0, 0});
+    if (++names_mark_ == 0) {
+        std::fill(names_.begin(), names_.end(), Name{0, 0, 0});
+        names_mark_ = 1;
     }
-    return {seen_.data(), seen_mark_};
+    Name* const table = names_.data();
+    const uint32_t mark = names_mark_;
+    for (int k = 0; k < slots; ++k) {
+        t->name[k] = static_cast<uint8_t>(k);
+        if (!t->whole[k]) continue;
+        const int32_t offset = t->offset[k];
+        size_t at = (static_cast<uint32_t>(offset) * 0x9E3779B1u) >> 22;
+        for (;; at = (at + 1) & (kNameSize - 1)) {
+            Name& e = table[at];
+            if (e.mark != mark) {
+                e = {offset, mark, static_cast<uint8_t>(k)};
+                break;
+            }
+            if (e.offset == offset) {
+                t->name[k] = e.slot;
+                break;
+            }
+        }
+    }
 }
 
-// Written without branches, so that it vectorises.
-void Raster::PlaceSlots(const SectionStrokes& s, int slots, int64_t reach, SlotTable* t) const {
+// Written without branches, so that it vectorises. A whole surface pixel x has its device anchor
+// at scale x + (scale - 1) / 2 (rounded down), for a marker's centre and a side's end alike
+// (the side's pen being the scale); `margin` is how far a side's pixels reach past its ends.
+void Raster::PlaceSlots(const SectionStrokes& s, int slots, int64_t reach, int64_t margin,
+                        SlotTable* t) const {
     const float last_x = static_cast<float>(std::min<int64_t>(width_, kMaxInsideSteps) - 1);
     const float last_y = static_cast<float>(std::min<int64_t>(height_, kMaxInsideSteps) - 1);
-    const auto r = static_cast<int32_t>(reach);
-    const int32_t width = width_;
+    const auto r = static_cast<int32_t>(reach), m = static_cast<int32_t>(margin);
+    const int32_t width = width_, height = height_;
+    const int32_t scale = whole_scale_, shift = (whole_scale_ - 1) / 2;
     const int32_t stamp_x = width_ - 1 - r, stamp_y = height_ - 1 - r;
+    const auto line_x = static_cast<int32_t>(last_x) - m, line_y = static_cast<int32_t>(last_y) - m;
     float xs[256] = {}, ys[256] = {};
     std::copy_n(s.x, slots, xs);
     std::copy_n(s.y, slots, ys);
-    for (int k = 0; k < 256; ++k) {
-        const float fx = xs[k], fy = ys[k];
-        const bool in = (fx >= 0) & (fx <= last_x) & (fy >= 0) & (fy <= last_y) & (k < slots);
-        // A position outside (or not a number) becomes 0 before it is made whole, by masking
-        // its bits: a choice the compiler can make for four slots at once.
-        const uint32_t keep = 0u - static_cast<uint32_t>(in);
-        const float sx = std::bit_cast<float>(std::bit_cast<uint32_t>(fx) & keep);
-        const float sy = std::bit_cast<float>(std::bit_cast<uint32_t>(fy) & keep);
-        const auto cx = static_cast<int32_t>(sx), cy = static_cast<int32_t>(sy);
-        const bool ok = in & (static_cast<float>(cx) == sx) & (static_cast<float>(cy) == sy);
-        t->at_x[k] = cx;
-        t->at_y[k] = cy;
-        t->offset[k] = cy * width + cx;
-        t->thin[k] = ok;
-        t->stampable[k] = ok & (cx >= r) & (cy >= r) & (cx <= stamp_x) & (cy <= stamp_y);
+    // At scale 1 without the multiplications, which SSE2 has no single instruction for.
+    auto place = [&](auto scale_one) __attribute__((always_inline)) {
+        for (int k = 0; k < 256; ++k) {
+            const float fx = xs[k], fy = ys[k];
+            const bool in = (fx >= 0) & (fx <= last_x) & (fy >= 0) & (fy <= last_y) & (k < slots);
+            // A position outside (or not a number) becomes 0 before it is made whole, by masking
+            // its bits: a choice the compiler can make for four slots at once.
+            const uint32_t keep = 0u - static_cast<uint32_t>(in);
+            const float sx = std::bit_cast<float>(std::bit_cast<uint32_t>(fx) & keep);
+            const float sy = std::bit_cast<float>(std::bit_cast<uint32_t>(fy) & keep);
+            const auto cx = static_cast<int32_t>(sx), cy = static_cast<int32_t>(sy);
+            const bool ok = in & (static_cast<float>(cx) == sx) & (static_cast<float>(cy) == sy);
+            const int32_t ax = scale_one ? cx : cx * scale + shift;
+            const int32_t ay = scale_one ? cy : cy * scale + shift;
+            t->cell_x[k] = cx;
+            t->cell_y[k] = cy;
+            t->at_x[k] = ax;
+            t->at_y[k] = ay;
+            // Wrapping where the anchor lies outside: the offset is used only inside.
+            t->offset[k] =
+                static_cast<int32_t>(static_cast<uint32_t>(ay) * static_cast<uint32_t>(width) +
+                                     static_cast<uint32_t>(ax));
+            t->whole[k] = ok & (ax >= 0) & (ay >= 0) & (ax < width) & (ay < height);
+            t->thin[k] = ok & (ax >= m) & (ay >= m) & (ax <= line_x) & (ay <= line_y);
+            t->stampable[k] = ok & (ax >= r) & (ay >= r) & (ax <= stamp_x) & (ay <= stamp_y);
+        }
+    };
+    if (scale == 1) {
+        place(std::true_type{});
+    } else {
+        place(std::false_type{});
     }
 }
 
 // A marker on top of an equal one is skipped only while every marker has the same style: with
-// a different one between them, the order would matter.
-void Raster::PutMarkers(const SectionStrokes& s, const MarkerStamps& m, SlotTable* t,
-                        SeenSet* seen) {
+// a different one between them, the order would matter. Then the order of the markers changes
+// no pixel either: the stamps are put aside, without a branch on whether their pixel has one
+// already, and stored afterwards.
+void Raster::PutMarkers(const SectionStrokes& s, const MarkerStamps& m, SlotTable* t) {
     const MarkerStyle* styles[2] = {&s.marker, &s.highlight};
     bool one_style = true;
     for (const uint8_t k : s.markers)
         one_style = one_style && !s.Highlighted(k);
     // Members in locals: the word stores below may alias anything, which would reload them.
     uint32_t* const bits = words_.data();
-    Seen* const table = seen->table;
-    const uint32_t mark = seen->mark;
-    size_t filled = seen->filled;
     SetDrawWidth(s.marker_width);
+    // A row of a stamp in stores of four words (or two), the last overlapping the one before.
+    auto put = [&](int which, ptrdiff_t anchor) __attribute__((always_inline)) {
+        const uint32_t word = PixelWord(styles[which]->colour);
+        const uint32_t words[4] = {word, word, word, word};
+        uint32_t* const base = bits + anchor;
+        for (const MarkerStamps::Row& row : m.rows[which]) {
+            uint32_t* const at = base + row.at;
+            const int n = row.length;
+            if (n >= 4) {
+                for (int i = 0; i + 4 < n; i += 4)
+                    std::memcpy(at + i, words, sizeof words);
+                std::memcpy(at + n - 4, words, sizeof words);
+            } else if (n >= 2) {
+                std::memcpy(at, words, 2 * sizeof word);
+                std::memcpy(at + n - 2, words, 2 * sizeof word);
+            } else {
+                *at = word;
+            }
+        }
+    };
+    if (one_style) {
+        uint8_t drawn[256] = {};  // by name
+        int32_t anchors[257];
+        int n = 0;
+        for (const uint8_t k : s.markers) {
+            if (!(m.stamped[0] && t->stampable[k])) {
+                Circle(s.x[k], s.y[k], s.marker.radius, s.marker.colour);
+                continue;
+            }
+            t->used[k] = 1;
+            const uint8_t name = t->name[k];
+            anchors[n] = t->offset[k];
+            n += drawn[name] == 0;
+            drawn[name] = 1;
+        }
+        for (int i = 0; i < n; ++i)
+            put(0, anchors[i]);
+        return;
+    }
     for (const uint8_t k : s.markers) {
         const int which = s.Highlighted(k) ? 1 : 0;
         if (m.stamped[which] && t->stampable[k]) {
-            const ptrdiff_t anchor = t->offset[k];
             t->used[k] = 1;
-            if (one_style &&
-                SeenBefore(table, mark, &filled, static_cast<uint64_t>(anchor) << 1 | 1)) {
-                continue;
-            }
-            const uint32_t word = PixelWord(styles[which]->colour);
-            uint32_t* const base = bits + anchor;
-            const ptrdiff_t* at = m.offsets[which].data();
-            for (size_t n = m.offsets[which].size(); n > 0; n -= 8, at += 8) {
-#pragma GCC unroll 8
-                for (int i = 0; i < 8; ++i)
-                    base[at[i]] = word;
-            }
+            put(which, t->offset[k]);
         } else {
             Circle(s.x[k], s.y[k], styles[which]->radius, styles[which]->colour);
         }
     }
-    seen->filled = filled;
 }
 
-// Thin sides with both ends on whole pixels inside the picture are stored once each: the short
-// ones put aside for PutSidesByLength, the longer ones walked at once. Every other side takes the
-// single primitive's path.
-void Raster::CollectSides(const SectionStrokes& s, int slots, SlotTable* t, SeenSet* seen,
-                          ShortSides* out) {
+// Sides one surface pixel wide with both ends on whole pixels inside the picture are stored once
+// each: the short ones from the table of their pixels, the longer ones walked. Every other side
+// takes the single primitive's path.
+void Raster::PutSides(const SectionStrokes& s, int slots, SlotTable* t) {
     SetDrawWidth(s.side_width);
+    const bool walk = line_pen_ == whole_scale_;
+    const bool wide = whole_scale_ > 1;
+    if (walk && !wide && short_stride_ != width_) MakeShortLines();
+    // A bit for each pair of names, the smaller first.
+    if (side_pairs_.empty()) side_pairs_.resize(256 * 256 / 64);
+    std::fill(side_pairs_.begin(), side_pairs_.end(), 0);
     const uint32_t word = PixelWord(s.side_colour);
-    const bool walk = line_pen_ == 1;
-    if (walk && short_stride_ != width_) MakeShortLines();
+    // Members in locals: the word stores below may alias anything, which would reload them.
     const uint8_t* const counts = short_counts_.data();
-    Seen* const table = seen->table;
-    const uint32_t mark = seen->mark;
-    size_t filled = seen->filled;
-    int nshort = 0;
+    const int32_t* const table = short_offsets_.data();
+    uint32_t* const bits = words_.data();
+    uint64_t* const pairs = side_pairs_.data();
     auto side = [&](int a, int b) __attribute__((always_inline)) {
         if (!(walk && t->thin[a] && t->thin[b])) {
             Line(s.x[a], s.y[a], s.x[b], s.y[b], s.side_colour);
             return;
         }
         t->used[a] = t->used[b] = 1;
-        const auto from = static_cast<uint32_t>(t->offset[a]),
-                   to = static_cast<uint32_t>(t->offset[b]);
-        // Even keys: a side's two ends, whichever comes first (the walk is the same).
-        if (SeenBefore(table, mark, &filled,
-                       (uint64_t{std::min(from, to)} << 32 | std::max(from, to)) << 1)) {
-            return;
-        }
-        const int32_t dx = t->at_x[b] - t->at_x[a], dy = t->at_y[b] - t->at_y[a];
+        // A side's two ends by their names, whichever comes first (the walk is the same).
+        const uint32_t na = t->name[a], nb = t->name[b];
+        const uint32_t pair = std::min(na, nb) << 8 | std::max(na, nb);
+        const uint64_t bit = uint64_t{1} << (pair & 63);
+        if (pairs[pair >> 6] & bit) return;
+        pairs[pair >> 6] |= bit;
+        const int32_t dx = t->cell_x[b] - t->cell_x[a], dy = t->cell_y[b] - t->cell_y[a];
         if (static_cast<uint32_t>(dx + kShortReach) > 2 * kShortReach ||
-            static_cast<uint32_t>(dy + kShortReach) > 2 * kShortReach || nshort == 3 * 256) {
-            PutInsideLine(t->at_x[a], t->at_y[a], t->at_x[b], t->at_y[b], word);
+            static_cast<uint32_t>(dy + kShortReach) > 2 * kShortReach) {
+            if (wide) {
+                PutInsideWideLine(t->at_x[a], t->at_y[a], t->at_x[b], t->at_y[b], word);
+            } else {
+                PutInsideLine(t->at_x[a], t->at_y[a], t->at_x[b], t->at_y[b], word);
+            }
             return;
         }
         const int l = (dy + kShortReach) * kShortSide + dx + kShortReach;
-        out->start[nshort] = t->offset[a];
-        out->line[nshort] = static_cast<uint16_t>(l);
-        out->pixels[nshort] = counts[l];
-        ++out->groups[out->pixels[nshort] + 1];
-        ++nshort;
+        uint32_t* const base = bits + t->offset[a];
+        if (wide) {
+            if (wide_counts_[static_cast<size_t>(l)] == 0) MakeWideLine(l);
+            const int32_t* const at = wide_offsets_.data() + wide_first_[static_cast<size_t>(l)];
+            for (int p = 0, n = wide_counts_[static_cast<size_t>(l)]; p < n; ++p)
+                base[at[p]] = word;
+            return;
+        }
+        // A fixed number of stores, the table's entries padded with their last pixel: the
+        // plan view's sides are nearly all 8 pixels or shorter.
+        const int32_t* const at = table + static_cast<ptrdiff_t>(l) * kShortMaxPixels;
+        if (counts[l] <= 8) {
+#pragma GCC unroll 8
+            for (int p = 0; p < 8; ++p)
+                base[at[p]] = word;
+        } else {
+#pragma GCC unroll 16
+            for (int p = 0; p < kShortMaxPixels; ++p)
+                base[at[p]] = word;
+        }
     };
     for (const ElementRec& tri : s.triangles) {
         // A triangle has an outline when its three corners name slots.
@@ -813,29 +963,6 @@ void Raster::CollectSides(const SectionStrokes& s, int slots, SlotTable* t, Seen
         side(tri.p1, tri.p2);
         side(tri.p2, tri.p3);
         side(tri.p3, tri.p1);
-    }
-    out->count = nshort;
-    seen->filled = filled;
-}
-
-// Every side has the same colour, so the order among them changes no pixel: the short sides are
-// stored in groups of the same pixel count, each group's stores then running without a branch to
-// mispredict at the end of every side.
-void Raster::PutSidesByLength(const ShortSides& sides, uint32_t word) {
-    int groups[kShortMaxPixels + 2];
-    std::copy_n(sides.groups, kShortMaxPixels + 2, groups);
-    for (int n = 1; n <= kShortMaxPixels + 1; ++n)
-        groups[n] += groups[n - 1];
-    uint16_t order[3 * 256];
-    int fill[kShortMaxPixels + 1];
-    std::copy_n(groups, kShortMaxPixels + 1, fill);
-    for (int i = 0; i < sides.count; ++i)
-        order[fill[sides.pixels[i]]++] = static_cast<uint16_t>(i);
-    const int32_t* const table = short_offsets_.data();
-    uint32_t* const bits = words_.data();
-    for (int n = 1; n <= kShortMaxPixels; ++n) {
-        PutShortLines(n, bits, table, sides.start, sides.line, order + groups[n],
-                      groups[n + 1] - groups[n], word);
     }
 }
 
@@ -853,29 +980,32 @@ void Raster::InkSlots(const SlotTable& t, int slots, int64_t reach) {
         Inked(int64_t{x0} - reach, int64_t{y0} - reach, int64_t{x1} + reach, int64_t{y1} + reach);
 }
 
-// One device pixel per surface pixel: markers centred on whole pixels are stamps, and thin sides
-// whose ends lie on whole pixels inside the picture are walked without clipping. Everything else
-// takes the single primitive's path, so the pixels are the same either way. Pictures too large
-// for 32-bit offsets, and other densities, take the single primitives' path throughout.
+// A whole number of device pixels per surface pixel: markers centred on whole pixels are
+// stamps, and sides one surface pixel wide whose ends lie on whole pixels inside the picture
+// (their pen's tip too) are walked without clipping. Everything else takes the single
+// primitive's path, so the pixels are the same either way. Pictures too large for 32-bit
+// offsets, and other densities, take the single primitives' path throughout.
 void Raster::DrawSection(const SectionStrokes& s) {
     if (s.markers.empty() && s.triangles.empty()) return;
-    if (scale_ != 1.0 || words_.empty() || int64_t{width_} * height_ > INT32_MAX) {
+    if (whole_scale_ == 0 || words_.empty() || int64_t{width_} * height_ > INT32_MAX) {
         DrawSectionCallByCall(s, *this);
         return;
     }
     const int slots = std::clamp(s.numslots, 0, 256);
-    MarkerStamps stamps;
-    if (!s.markers.empty()) TakeMarkerStamps(s, &stamps);
-    SeenSet seen = OpenSeenSet();
-    SlotTable table;
-    PlaceSlots(s, slots, stamps.reach, &table);
-    if (!s.markers.empty()) PutMarkers(s, stamps, &table, &seen);
-    if (!s.triangles.empty()) {
-        ShortSides sides;
-        CollectSides(s, slots, &table, &seen, &sides);
-        PutSidesByLength(sides, PixelWord(s.side_colour));
+    static const MarkerStamps kNoMarkers{};
+    const MarkerStamps& stamps = s.markers.empty() ? kNoMarkers : TakeMarkerStamps(s);
+    // At scales above 1 a side's pen, `scale` pixels wide, reaches past its ends.
+    int64_t margin = 0;
+    if (whole_scale_ > 1 && !s.triangles.empty() && std::max<int>(1, s.side_width) == 1) {
+        if (wide_stride_ != width_ || wide_scale_ != whole_scale_) StartWideLines();
+        margin = wide_reach_;
     }
-    InkSlots(table, slots, stamps.reach);
+    SlotTable table;
+    PlaceSlots(s, slots, stamps.reach, margin, &table);
+    NameSlots(slots, &table);
+    if (!s.markers.empty()) PutMarkers(s, stamps, &table);
+    if (!s.triangles.empty()) PutSides(s, slots, &table);
+    InkSlots(table, slots, std::max(stamps.reach, margin));
 }
 
 }  // namespace ostrane

@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "view/controls.h"
@@ -66,6 +67,8 @@ class Raster {
     void Line(float x1, float y1, float x2, float y2, Colour colour);
     // The same pixels as the calls SectionStrokes lists, in one pass.
     void DrawSection(const SectionStrokes& strokes);
+    // Fills the triangles in order, each by FillTriangle's rule (raster_fill.cpp).
+    void FillTriangles(std::span<const FilledTriangle> triangles);
     // The outline of the rectangle with corners (x1, y1) and (x2, y2), in either order, taken
     // to device pixels as a thin line's ends are: one device pixel wide and dotted, the pixels
     // of the outline whose x + y is even in the colour and every other pixel as it was. What
@@ -76,28 +79,18 @@ class Raster {
     PixelBox TakeChanged();
 
     struct Stamp;
-    // Keys of what one DrawSection has drawn already, to put a shared side or a marker on top
-    // of another once: open addressing, an entry counting as empty unless it has this call's
-    // mark.
-    struct Seen {
-        uint64_t key;
-        uint32_t mark;
-    };
 
   private:
     struct Run;
     // The phases of DrawSection and what they hand on.
     struct MarkerStamps;
-    struct SeenSet;
     struct SlotTable;
-    struct ShortSides;
-    void TakeMarkerStamps(const SectionStrokes& s, MarkerStamps* m);
-    SeenSet OpenSeenSet();
-    void PlaceSlots(const SectionStrokes& s, int slots, int64_t reach, SlotTable* t) const;
-    void PutMarkers(const SectionStrokes& s, const MarkerStamps& m, SlotTable* t, SeenSet* seen);
-    void CollectSides(const SectionStrokes& s, int slots, SlotTable* t, SeenSet* seen,
-                      ShortSides* out);
-    void PutSidesByLength(const ShortSides& sides, uint32_t word);
+    const MarkerStamps& TakeMarkerStamps(const SectionStrokes& s);
+    void PlaceSlots(const SectionStrokes& s, int slots, int64_t reach, int64_t margin,
+                    SlotTable* t) const;
+    void NameSlots(int slots, SlotTable* t);
+    void PutMarkers(const SectionStrokes& s, const MarkerStamps& m, SlotTable* t);
+    void PutSides(const SectionStrokes& s, int slots, SlotTable* t);
     void InkSlots(const SlotTable& t, int slots, int64_t reach);
     const Stamp& FindStamp(unsigned __int128 hi4, unsigned __int128 lo4, int phase_x, int phase_y);
     void PutStamp(const Stamp& stamp, int64_t x, int64_t y, uint32_t word);
@@ -110,6 +103,12 @@ class Raster {
     void PutInsideLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32_t word);
     // The offsets of the pixels of every line shorter than kShortReach each way, at this stride.
     void MakeShortLines();
+    // At a whole scale above 1: the pen's tip for the sides, and a fresh table of short sides.
+    void StartWideLines();
+    // The pixels of the short side `line` of the wide table, made when first drawn.
+    void MakeWideLine(int line);
+    // A side with both ends and the pen's tip inside the picture, at a whole scale above 1.
+    void PutInsideWideLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32_t word);
     void Inked(int64_t x0, int64_t y0, int64_t x1, int64_t y1);
     PixelBox TakeInk();
 
@@ -117,6 +116,7 @@ class Raster {
     std::vector<uint32_t> words_;
     int width_ = 0, height_ = 0;
     double scale_ = 1.0;
+    int whole_scale_ = 1;  // scale_ when it is a whole number the batched path serves, else 0
     int16_t draw_width_ = 1;
     int line_pen_ = 1;                           // the pen of lines in device pixels
     PixelBox inked_;                             // may differ from the background
@@ -124,11 +124,32 @@ class Raster {
     int64_t ink_x0_, ink_y0_, ink_x1_, ink_y1_;  // drawn since the last Cls or TakeChanged
     std::vector<Stamp> stamps_;
     size_t last_stamp_ = 0;
-    std::vector<Seen> seen_;
-    uint32_t seen_mark_ = 0;
+    std::vector<MarkerStamps> kept_markers_;  // the last section's, or none
+    // The slots one DrawSection has placed, by word offset: open addressing, an entry counting as
+    // empty unless it has this call's mark.
+    struct Name {
+        int32_t offset;
+        uint32_t mark;
+        uint8_t slot;
+    };
+    std::vector<Name> names_;
+    uint32_t names_mark_ = 0;
+    std::vector<uint64_t> side_pairs_;  // the sides one DrawSection has stored
     std::vector<int32_t> short_offsets_;
     std::vector<uint8_t> short_counts_;
     ptrdiff_t short_stride_ = -1;
+    // The short sides at a whole scale above 1, each made on first use: offsets from the first
+    // end's anchor, `wide_first_` and `wide_counts_` (0 until made) per line of the table.
+    std::vector<int32_t> wide_offsets_;
+    std::vector<uint32_t> wide_first_;
+    std::vector<uint16_t> wide_counts_;
+    std::vector<int32_t> wide_tip_;  // the pen's tip as offsets from the walk's pixel
+    // What the tip adds at a step of the walk: x or y major, the minor step down or up; along
+    // the major axis alone, and with the minor step.
+    std::vector<int32_t> wide_steps_[4][2];
+    int64_t wide_reach_ = 0;  // pixels each way from the walk's pixel the tip may touch
+    ptrdiff_t wide_stride_ = -1;
+    int wide_scale_ = 0;
 };
 
 }  // namespace ostrane

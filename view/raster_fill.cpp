@@ -12,97 +12,247 @@ using Wide = __int128;
 // Device positions are held in units of 1/kSub of a device pixel.
 constexpr int64_t kSub = 256;
 constexpr double kFarthest = 1099511627776.0;  // 2^40 device pixels
+// Corners within this many units of the origin (2^20 device pixels) keep every product of the
+// edge rule within 64 bits; farther ones are worked out in 128.
+constexpr int64_t kNear = int64_t{1} << 28;
 
+// The nearest unit, halves away from zero.
 bool Place(float x, double scale, int64_t& out) {
     const double device = (double{x} + 0.5) * scale - 0.5;
     if (!std::isfinite(device) || std::fabs(device) > kFarthest) return false;
-    out = std::llround(device * kSub);
+    const double units = device * kSub;
+    out = static_cast<int64_t>(units);  // toward zero; the rest is exact
+    const double rest = units - static_cast<double>(out);
+    if (rest >= 0.5) ++out;
+    if (rest <= -0.5) --out;
     return true;
 }
 
 // Floor and ceiling of a / b for b > 0.
-Wide FloorDiv(Wide a, Wide b) {
-    const Wide q = a / b;
+template <typename Int>
+Int FloorDiv(Int a, Int b) {
+    const Int q = a / b;
     return (a % b != 0 && a < 0) ? q - 1 : q;
 }
-Wide CeilDiv(Wide a, Wide b) {
-    const Wide q = a / b;
+template <typename Int>
+Int CeilDiv(Int a, Int b) {
+    const Int q = a / b;
     return (a % b != 0 && a > 0) ? q + 1 : q;
 }
 
-// One edge from a to b of a triangle turned so that its inside lies where
-// E(p) = (bx - ax) * (py - ay) - (by - ay) * (px - ax) is positive. A point on the edge (E = 0)
-// belongs to the triangle when the edge is a top or left one: the two triangles on either side
-// of an edge run along it in opposite directions, so exactly one of them takes it.
-struct Edge {
-    int64_t ax, ay, dx, dy;
-    bool takes_own_line;
+// The corners turned so that the inside lies where, for each edge i from corner i to the next,
+// E(p) = dx * (py - ay) - dy * (px - ax) is positive; E grows towards the inside along
+// (-dy, dx). A point on an edge (E = 0) belongs to the triangle when the edge is a left one (the
+// inside to its right, -dy > 0) or a top one (level, the inside below it, dx > 0): the two
+// triangles on either side of an edge see it from opposite sides, so exactly one takes it.
+struct Corners {
+    int64_t x[3], y[3];
+    int64_t Dx(int i) const { return x[kNext[i]] - x[i]; }
+    int64_t Dy(int i) const { return y[kNext[i]] - y[i]; }
+    static constexpr int kNext[3] = {1, 2, 0};
+    bool Takes(int i) const { return Dy(i) < 0 || (Dy(i) == 0 && Dx(i) > 0); }
+};
 
-    Edge(int64_t x0, int64_t y0, int64_t x1, int64_t y1)
-        : ax(x0), ay(y0), dx(x1 - x0), dy(y1 - y0), takes_own_line(dy > 0 || (dy == 0 && dx < 0)) {}
+// The rows and columns of the picture the triangle's box covers, both ends included.
+struct Box {
+    int64_t row0, row1, col0, col1;
+};
 
-    // Narrows [lo, hi] to the pixel columns of row centre `py` (in sub-pixel units) that lie on
-    // the inside of this edge.
-    void Clip(int64_t py, Wide& lo, Wide& hi) const {
-        // E at column centre px * kSub: k * px + m.
-        const Wide k = -Wide{dy} * kSub;
-        const Wide m = Wide{dx} * (py - ay) + Wide{dy} * ax;
-        if (k == 0) {
-            if (!(m > 0 || (m == 0 && takes_own_line))) hi = lo - 1;
-            return;
-        }
-        if (k > 0) {
-            // k px + m > 0 (or >= 0): px > -m / k.
-            const Wide first = takes_own_line ? CeilDiv(-m, k) : FloorDiv(-m, k) + 1;
-            lo = std::max(lo, first);
+// A level edge bounds the rows alone: the inside lies below it (dx > 0) or above.
+template <typename Int>
+void LevelRows(const Corners& c, Box& b) {
+    for (int i = 0; i < 3; ++i) {
+        if (c.Dy(i) != 0) continue;
+        const Int ay = c.y[i];
+        if (c.Dx(i) > 0) {
+            const Int first = c.Takes(i) ? CeilDiv<Int>(ay, kSub) : FloorDiv<Int>(ay, kSub) + 1;
+            b.row0 = static_cast<int64_t>(std::max<Int>(b.row0, first));
         } else {
-            const Wide last = takes_own_line ? FloorDiv(m, -k) : CeilDiv(m, -k) - 1;
-            hi = std::min(hi, last);
+            const Int last = c.Takes(i) ? FloorDiv<Int>(ay, kSub) : CeilDiv<Int>(ay, kSub) - 1;
+            b.row1 = static_cast<int64_t>(std::min<Int>(b.row1, last));
         }
     }
+}
+
+// floor(N(row) / k) for row = row0, row0 + 1, ..., with N growing by a fixed step a row and
+// k > 0: a quotient and a remainder carried from row to row, without a division.
+template <typename Int>
+struct Walk {
+    Int q, rem, dq, drem, k;
+    void Start(Int n0, Int dn, Int divisor) {
+        k = divisor;
+        q = FloorDiv(n0, k);
+        rem = n0 - q * k;
+        dq = FloorDiv(dn, k);
+        drem = dn - dq * k;
+    }
+    void Step() {
+        q += dq;
+        rem += drem;
+        const bool carry = rem >= k;
+        rem -= carry ? k : 0;
+        q += carry;
+    }
 };
+
+// Edge i's bound on the columns of rows `row` on, as a Walk: its first column inside when the
+// inside lies to its right (-dy > 0), else its last. At column centre px * kSub of row centre
+// py, E = k * px + m with k = -dy * kSub, m = dx * (py - ay) + dy * ax: the first column is
+// floor((k - m - (takes ? 1 : 0)) / k), the last floor((m - (takes ? 0 : 1)) / -k).
+template <typename Int>
+Walk<Int> SideFrom(const Corners& c, int i, int64_t row, bool& first) {
+    const Int dx = c.Dx(i), dy = c.Dy(i);
+    const Int k = -dy * kSub;
+    const Int m = dx * (Int{row} * kSub - c.y[i]) + dy * c.x[i];
+    const Int t = c.Takes(i) ? 1 : 0;
+    first = k > 0;
+    Walk<Int> walk;
+    if (first) {
+        walk.Start(k - m - t, -dx * kSub, k);
+    } else {
+        walk.Start(m - 1 + t, dx * kSub, -k);
+    }
+    return walk;
+}
+
+// The edge from corner a to corner b, either way round.
+int EdgeOf(int a, int b) {
+    return (a + 1) % 3 == b ? a : b;
+}
+
+// The box of the rows stored so far.
+struct Stored {
+    int64_t x0 = INT64_MAX, x1 = -1, y0 = -1, y1 = -1;
+};
+
+// The rows `from` to `to`, each from side f's column to side l's within the box's columns. The
+// sides' state is kept in locals, so that the loop runs in registers.
+template <typename Int>
+void PutRows(const PictureWords& picture, int64_t from, int64_t to, const Box& b, Walk<Int>& f,
+             Walk<Int>& l, uint32_t word, Stored& stored) {
+    Int fq = f.q, frem = f.rem;
+    Int lq = l.q, lrem = l.rem;
+    const Int fdq = f.dq, fdrem = f.drem, fk = f.k;
+    const Int ldq = l.dq, ldrem = l.drem, lk = l.k;
+    const Int col0 = b.col0, col1 = b.col1;
+    const ptrdiff_t stride = picture.stride;
+    uint32_t* line = picture.bits + from * stride;
+    int64_t x0 = stored.x0, x1 = stored.x1, y0 = stored.y0, y1 = stored.y1;
+    for (int64_t row = from; row <= to; ++row, line += stride) {
+        const Int lo = std::max(col0, fq), hi = std::min(col1, lq);
+        fq += fdq;
+        frem += fdrem;
+        const bool fcarry = frem >= fk;
+        frem -= fcarry ? fk : 0;
+        fq += fcarry;
+        lq += ldq;
+        lrem += ldrem;
+        const bool lcarry = lrem >= lk;
+        lrem -= lcarry ? lk : 0;
+        lq += lcarry;
+        if (lo > hi) continue;
+        const auto first = static_cast<int64_t>(lo), last = static_cast<int64_t>(hi);
+        std::fill(line + first, line + last + 1, word);
+        x0 = std::min(x0, first);
+        x1 = std::max(x1, last);
+        y0 = y0 < 0 ? row : y0;
+        y1 = row;
+    }
+    stored = {x0, x1, y0, y1};
+    f.q = fq;
+    f.rem = frem;
+    l.q = lq;
+    l.rem = lrem;
+}
+
+// Row by row, the run between the two sides that bound it: the long one from the top corner to
+// the bottom one, and on the other hand the upper short one down to the middle corner's row,
+// the lower one after it. Each side's column is carried from row to row as a quotient and a
+// remainder, without a division.
+template <typename Int>
+void WalkSides(const PictureWords& picture, const Corners& c, Box b, uint32_t word,
+               PixelBox& filled) {
+    LevelRows<Int>(c, b);
+    if (b.row0 > b.row1) return;
+    int top = 0, bottom = 0;
+    for (int i = 1; i < 3; ++i) {
+        if (c.y[i] < c.y[top]) top = i;
+        if (c.y[i] >= c.y[bottom]) bottom = i;
+    }
+    if (top == bottom) bottom = (top + 1) % 3;  // cannot happen with area, but stay sound
+    const int middle = 3 - top - bottom;
+    const int along = EdgeOf(top, bottom), upper = EdgeOf(top, middle);
+    const int lower = EdgeOf(middle, bottom);
+    // Rows whose centres lie at or above the middle corner take the upper side; at its height
+    // both sides meet there and agree. A level short side bounds the rows alone. The long side
+    // goes on from one part to the next.
+    const int64_t split =
+        static_cast<int64_t>(std::clamp<Int>(FloorDiv<Int>(c.y[middle], kSub), b.row0 - 1, b.row1));
+    const int64_t first_rows_end = c.Dy(upper) == 0   ? b.row0 - 1
+                                   : c.Dy(lower) == 0 ? b.row1
+                                                      : split;
+    Stored stored;
+    bool along_first = false, other_first = false;
+    Walk<Int> a = SideFrom<Int>(c, along, b.row0, along_first);
+    if (b.row0 <= first_rows_end) {
+        Walk<Int> o = SideFrom<Int>(c, upper, b.row0, other_first);
+        PutRows<Int>(picture, b.row0, first_rows_end, b, along_first ? a : o, along_first ? o : a,
+                     word, stored);
+    }
+    if (first_rows_end < b.row1) {
+        Walk<Int> o = SideFrom<Int>(c, lower, first_rows_end + 1, other_first);
+        PutRows<Int>(picture, first_rows_end + 1, b.row1, b, along_first ? a : o,
+                     along_first ? o : a, word, stored);
+    }
+    if (stored.y0 >= 0) {
+        filled = {static_cast<int>(stored.x0), static_cast<int>(stored.y0),
+                  static_cast<int>(stored.x1), static_cast<int>(stored.y1)};
+    }
+}
 
 }  // namespace
 
 PixelBox FillTriangle(const PictureWords& picture, float x0, float y0, float x1, float y1, float x2,
                       float y2, uint32_t word) {
     PixelBox filled;
-    int64_t ax, ay, bx, by, cx, cy;
+    Corners c;
     const double s = picture.scale;
-    if (!Place(x0, s, ax) || !Place(y0, s, ay) || !Place(x1, s, bx) || !Place(y1, s, by) ||
-        !Place(x2, s, cx) || !Place(y2, s, cy))
+    if (!Place(x0, s, c.x[0]) || !Place(y0, s, c.y[0]) || !Place(x1, s, c.x[1]) ||
+        !Place(y1, s, c.y[1]) || !Place(x2, s, c.x[2]) || !Place(y2, s, c.y[2]))
         return filled;
-    const Wide area = Wide{bx - ax} * (cy - ay) - Wide{by - ay} * (cx - ax);
+    const int64_t top = std::min({c.y[0], c.y[1], c.y[2]});
+    const int64_t bottom = std::max({c.y[0], c.y[1], c.y[2]});
+    const int64_t left = std::min({c.x[0], c.x[1], c.x[2]});
+    const int64_t right = std::max({c.x[0], c.x[1], c.x[2]});
+    const bool near = std::max({-top, bottom, -left, right}) < kNear;
+    // Twice the signed area; within 64 bits for corners near the origin.
+    const Wide area = near ? Wide{c.Dx(0) * (c.y[2] - c.y[0]) - c.Dy(0) * (c.x[2] - c.x[0])}
+                           : Wide{c.Dx(0)} * (c.y[2] - c.y[0]) - Wide{c.Dy(0)} * (c.x[2] - c.x[0]);
     if (area == 0) return filled;
     if (area < 0) {
-        std::swap(bx, cx);
-        std::swap(by, cy);
+        std::swap(c.x[1], c.x[2]);
+        std::swap(c.y[1], c.y[2]);
     }
-    const Edge edges[] = {Edge(ax, ay, bx, by), Edge(bx, by, cx, cy), Edge(cx, cy, ax, ay)};
-    const int64_t top = std::min({ay, by, cy}), bottom = std::max({ay, by, cy});
-    const int64_t left = std::min({ax, bx, cx}), right = std::max({ax, bx, cx});
-    const int64_t row0 = std::max<int64_t>(0, static_cast<int64_t>(CeilDiv(top, kSub)));
-    const int64_t row1 =
-        std::min<int64_t>(picture.height - 1, static_cast<int64_t>(FloorDiv(bottom, kSub)));
-    const Wide col0 = std::max<Wide>(0, CeilDiv(left, kSub));
-    const Wide col1 = std::min<Wide>(picture.width - 1, FloorDiv(right, kSub));
-    for (int64_t row = row0; row <= row1; ++row) {
-        Wide lo = col0, hi = col1;
-        for (const Edge& e : edges)
-            e.Clip(row * kSub, lo, hi);
-        if (lo > hi) continue;
-        uint32_t* line = picture.bits + row * picture.stride;
-        std::fill(line + static_cast<int64_t>(lo), line + static_cast<int64_t>(hi) + 1, word);
-        const auto r = static_cast<int>(row);
-        if (filled.Empty()) {
-            filled = {static_cast<int>(lo), r, static_cast<int>(hi), r};
-        } else {
-            filled.x0 = std::min(filled.x0, static_cast<int>(lo));
-            filled.x1 = std::max(filled.x1, static_cast<int>(hi));
-            filled.y1 = r;
-        }
+    const Box box{std::max<int64_t>(0, CeilDiv(top, kSub)),
+                  std::min<int64_t>(picture.height - 1, FloorDiv(bottom, kSub)),
+                  std::max<int64_t>(0, CeilDiv(left, kSub)),
+                  std::min<int64_t>(picture.width - 1, FloorDiv(right, kSub))};
+    if (box.row0 > box.row1 || box.col0 > box.col1) return filled;
+    if (near) {
+        WalkSides<int64_t>(picture, c, box, word, filled);
+    } else {
+        WalkSides<Wide>(picture, c, box, word, filled);
     }
     return filled;
+}
+
+void Raster::FillTriangles(std::span<const FilledTriangle> triangles) {
+    const PictureWords picture{Bits(), width_, height_, Stride(), scale_};
+    for (const FilledTriangle& t : triangles) {
+        const PixelBox box =
+            FillTriangle(picture, t.x0, t.y0, t.x1, t.y1, t.x2, t.y2, PixelWord(t.colour));
+        if (!box.Empty()) Inked(box.x0, box.y0, box.x1, box.y1);
+    }
 }
 
 }  // namespace ostrane

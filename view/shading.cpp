@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
+
+#include "model/mesh_problems.h"
 
 namespace ostrane {
 
@@ -13,17 +16,31 @@ const PointRec* Corner(const SectionRec& sec, int16_t index) {
     return &sec.points[index];
 }
 
-double Channel(Colour c, int shift) {
-    return static_cast<double>(c >> shift & 0xFFu);
-}
+// The stops' red, green and blue as numbers, once.
+struct StopChannels {
+    double c[std::size(kRampStops)][3];
+    constexpr StopChannels() : c{} {
+        for (size_t i = 0; i < std::size(kRampStops); ++i)
+            for (int k = 0; k < 3; ++k)
+                c[i][k] = static_cast<double>(kRampStops[i] >> (8 * k) & 0xFFu);
+    }
+};
+constexpr StopChannels kStopChannels;
 
-Colour Mix(Colour a, Colour b, double t) {
+// Each channel mixed in a straight line from stop `stop` (t = 0) to the next (t = 1).
+Colour Mix(int stop, double t) {
+    const double* a = kStopChannels.c[stop];
+    const double* b = kStopChannels.c[stop + 1];
     Colour out = 0;
-    for (int shift : {0, 8, 16}) {
-        const double v = Channel(a, shift) + (Channel(b, shift) - Channel(a, shift)) * t;
-        out |= static_cast<Colour>(std::lround(v)) << shift;
+    for (int k = 0; k < 3; ++k) {
+        const double v = a[k] + (b[k] - a[k]) * t;
+        out |= static_cast<Colour>(v + 0.5) << (8 * k);  // v >= 0: to the nearest, halves up
     }
     return out;
+}
+
+int ElementsInUse(const SectionRec& sec) {
+    return std::clamp(sec.numelements, 0, kMaxElements);
 }
 
 }  // namespace
@@ -38,32 +55,63 @@ std::optional<double> MeanHeight(const SectionRec& sec, const ElementRec& el) {
     return mean;
 }
 
-std::optional<double> GradePercent(const SectionRec& sec, const ElementRec& el) {
-    const PointRec* a = Corner(sec, el.p1);
-    const PointRec* b = Corner(sec, el.p2);
-    const PointRec* c = Corner(sec, el.p3);
-    if (!a || !b || !c) return std::nullopt;
-    const double ux = double{b->x} - a->x, uy = double{b->y} - a->y, uz = double{b->z} - a->z;
-    const double vx = double{c->x} - a->x, vy = double{c->y} - a->y, vz = double{c->z} - a->z;
-    // The plane's normal (nx, ny, nz); its gradient is (-nx / nz, -ny / nz).
-    const double nx = uy * vz - uz * vy;
-    const double ny = uz * vx - ux * vz;
-    const double nz = ux * vy - uy * vx;
-    if (nz == 0 || !std::isfinite(nx) || !std::isfinite(ny) || !std::isfinite(nz))
-        return std::nullopt;
-    const double grade = 100 * std::hypot(nx, ny) / std::fabs(nz);
-    if (!std::isfinite(grade)) return std::nullopt;
-    return grade;
-}
-
 Colour ColourRamp::At(double value) const {
     constexpr int kLast = static_cast<int>(std::size(kRampStops)) - 1;
-    double t = 0.5;
-    if (high > low) t = std::clamp((value - low) / (high - low), 0.0, 1.0);
-    if (std::isnan(t)) t = 0.5;
-    const double place = t * kLast;
+    double place = 0;  // in stops from the first; no number stays at the first
+    if (high > low) {
+        const double t = (value - low) / (high - low);
+        place = t > 0 ? (t < 1 ? t * kLast : kLast) : 0;
+    }
     const int stop = std::min(static_cast<int>(place), kLast - 1);
-    return Mix(kRampStops[stop], kRampStops[stop + 1], place - stop);
+    return Mix(stop, place - stop);
+}
+
+std::optional<double> ShadingValue(const SectionRec& sec, int element, Shading shading) {
+    if (shading == Shading::None || !ElementDrawable(sec, element)) return std::nullopt;
+    const ElementRec& el = sec.elements[element];
+    return shading == Shading::Heights ? MeanHeight(sec, el) : GradePercent(sec, el);
+}
+
+std::optional<ColourRamp> ShadingRamp(const Airfield& field, int secnum, Shading shading,
+                                      std::span<double> values) {
+    const bool keep = values.size() >= size_t{kMaxSections} * kMaxElements;
+    if (shading == Shading::None) return std::nullopt;
+    int first = secnum, last = secnum;
+    if (secnum < 0) {
+        first = 0;
+        last = std::clamp(field.numsections, 0, kMaxSections) - 1;
+    } else if (secnum >= kMaxSections) {
+        return std::nullopt;
+    }
+    // One pass over every triangle: each value once, the ramp's ends as plain numbers.
+    double low = std::numeric_limits<double>::infinity(), high = -low;
+    for (int s = first; s <= last; ++s) {
+        const SectionRec& sec = field.sections[s];
+        double* kept = keep ? values.data() + static_cast<size_t>(s) * kMaxElements : nullptr;
+        for (int e = 0; e < ElementsInUse(sec); ++e) {
+            double value = std::numeric_limits<double>::quiet_NaN();
+            if (ElementDrawable(sec, e)) {
+                const ElementRec& el = sec.elements[e];
+                if (shading == Shading::Heights) {
+                    const double a = sec.points[el.p1].z, b = sec.points[el.p2].z,
+                                 c = sec.points[el.p3].z;
+                    value = (a + b + c) / 3;
+                    if (std::isfinite(value)) {
+                        low = std::min({low, a, b, c});
+                        high = std::max({high, a, b, c});
+                    }
+                } else if (const std::optional<double> grade = GradePercent(sec, el)) {
+                    value = *grade;
+                    low = 0;
+                    high = std::max(high, value);
+                }
+                if (!std::isfinite(value)) value = std::numeric_limits<double>::quiet_NaN();
+            }
+            if (kept) kept[e] = value;
+        }
+    }
+    if (!(low <= high)) return std::nullopt;
+    return ColourRamp{low, high};
 }
 
 }  // namespace ostrane

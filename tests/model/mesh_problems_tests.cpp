@@ -179,6 +179,80 @@ TEST(MeshProblems, RepeatsAndNeighboursFarDownFullLists) {
     EXPECT_EQ(found, expected);
 }
 
+// A tilted plane z = 3i + 4j over a grid of 3 x 3 vertices 100 apart (a grade of 5 percent
+// everywhere), cut into eight triangles along both diagonals, one face of points only.
+SectionRec TiltedPlane() {
+    SectionRec sec;
+    sec.numpoints = 9;
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i)
+            sec.points[j * 3 + i] = {100.0f * i, 100.0f * j, 3.0f * i + 4.0f * j};
+    const ElementRec cells[] = {{0, 1, 4}, {0, 4, 3}, {1, 2, 4}, {2, 5, 4},
+                                {3, 4, 6}, {4, 7, 6}, {4, 5, 8}, {4, 8, 7}};
+    sec.numelements = 8;
+    for (int e = 0; e < 8; ++e)
+        sec.elements[e] = cells[e];
+    return sec;
+}
+
+TEST(MeshProblems, GradeIsTheSteepestRiseOfThePlaneInPercent) {
+    struct Case {
+        PointRec a, b, c;
+        double grade;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {100, 0, 3}, {0, 100, 0}, 3},      // 3 up over 100 along x
+        {{0, 0, 0}, {100, 0, 3}, {0, 100, 4}, 5},      // 3 and 4 across: 5
+        {{0, 0, 7}, {50, 0, 7}, {0, 20, 7}, 0},        // level
+        {{0, 0, 0}, {0, 100, 0}, {100, 0, -3}, 3},     // either winding, falling
+        {{10, 10, 2}, {30, 10, 2}, {10, 50, 12}, 25},  // 10 up over 40 along y, off the origin
+    };
+    for (const Case& c : cases) {
+        SectionRec sec;
+        sec.numpoints = 3;
+        sec.points[0] = c.a;
+        sec.points[1] = c.b;
+        sec.points[2] = c.c;
+        const auto g = GradePercent(sec, {0, 1, 2});
+        ASSERT_TRUE(g);
+        EXPECT_NEAR(*g, c.grade, 1e-12);
+    }
+    SectionRec line;
+    line.numpoints = 3;
+    line.points[0] = {0, 0, 0};
+    line.points[1] = {5, 5, 1};
+    line.points[2] = {10, 10, 0};
+    EXPECT_FALSE(GradePercent(line, {0, 1, 2}));  // on one line in the plan
+    EXPECT_FALSE(GradePercent(line, {0, 1, 3}));  // no point 3 in use
+    line.points[2] = {10, 0, std::numeric_limits<float>::infinity()};
+    EXPECT_FALSE(GradePercent(line, {0, 1, 2}));
+}
+
+TEST(MeshProblems, APlaneHasNoGradeChangeAndABendHasOne) {
+    const SectionRec plane = TiltedPlane();
+    for (int e = 0; e < 8; ++e)
+        EXPECT_NEAR(*GradePercent(plane, plane.elements[e]), 5, 1e-9) << e;
+    auto grade_changes = [](const SectionRec& sec, double limit) {
+        std::vector<Found> out;
+        for (const Found& f : FoundIn(sec, limit))
+            if (f.kind == ProblemKind::GradeChange) out.push_back(f);
+        return out;
+    };
+    EXPECT_EQ(grade_changes(plane, 1e-6), std::vector<Found>{});
+    // The middle vertex raised by 2, to z 9. Worked out by hand, each triangle's rise per 100
+    // along x and y and its grade: 0 (3, 6) 6.708, 1 (5, 4) 6.403, 2 (3, 6) 6.708, 3 (1, 4)
+    // 4.123, 4 (5, 4) 6.403, 5 (3, 2) 3.606, 6 (1, 4) 4.123, 7 (3, 2) 3.606. Across the sides
+    // they share: 0|1 0.305, 0|2 0, 1|4 0, 2|3 2.585, 3|6 0, 4|5 2.797, 5|7 0, 6|7 0.517.
+    SectionRec bent = plane;
+    bent.points[4].z = 9;
+    const ProblemKind k = ProblemKind::GradeChange;
+    EXPECT_EQ(
+        grade_changes(bent, 0.1),
+        (std::vector<Found>{{k, {}, {0, 1}}, {k, {}, {2, 3}}, {k, {}, {4, 5}}, {k, {}, {6, 7}}}));
+    EXPECT_EQ(grade_changes(bent, kDefaultGradeLimit),
+              (std::vector<Found>{{k, {}, {2, 3}}, {k, {}, {4, 5}}}));
+}
+
 TEST(MeshProblems, FullListsAndWhichTrianglesCanBeDrawn) {
     SectionRec sec = Square();
     sec.numpoints = 256;

@@ -230,6 +230,7 @@ TEST_F(MenusTest, TheMenusHoldTheCommandsWithTheirKeys) {
           {"-", ""},
           {"Show All?", ""},
           {"Show Points?", ""},
+          {"Large Plan &View", ""},
           {"-", ""},
           {"Snap to &Grid", ""},
           {"Snap to Poin&ts", ""},
@@ -249,7 +250,10 @@ TEST_F(MenusTest, TheMenusHoldTheCommandsWithTheirKeys) {
           {"-", ""},
           {"Sho&w Problems", ""},
           {"Pro&blems", "F8"},
-          {"Previous Probl&em", "Shift+F8"}}},
+          {"Previous Probl&em", "Shift+F8"},
+          {"-", ""},
+          {"Show &Heights", ""},
+          {"Show Slopes", ""}}},
         {"mnu_help", "&Help", {{"&Keyboard Shortcuts", "F1"}, {"&About Ostrane", ""}}},
     };
     QStringList titles;

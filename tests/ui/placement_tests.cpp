@@ -3,6 +3,7 @@
 // set up by the test command; each checks first that its screen is the one it is about.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -18,6 +19,8 @@ struct Opened {
     QRect area, frame, load;
     QSize design;       // the window's contents at their design size
     bool across, down;  // which scroll bars show
+    QSize least;        // the window's minimum size
+    QSize client;       // its size, without the frame
 };
 
 // The cases need the screen the test command sets up; run by hand on another, they skip.
@@ -25,8 +28,11 @@ bool OnTheTestScreen() {
     return qEnvironmentVariable("QT_QPA_PLATFORM").contains(QLatin1String("configfile="));
 }
 
-Opened OpenWindow() {
+// With "Large Plan View" on from the start, as a user who left it on opens the editor, the
+// window keeps a minimum size, which must not keep it from its place.
+Opened OpenWindow(bool large = false) {
     frm_main window;
+    if (large) window.commands()[Command::LargePlanView]->setChecked(true);
     window.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
     return {window.screen()->availableGeometry(),
@@ -34,7 +40,9 @@ Opened OpenWindow() {
             QRect(window.cmd_Load->mapToGlobal(QPoint(0, 0)), window.cmd_Load->size()),
             window.findChild<QWidget*>(QStringLiteral("form"))->size(),
             window.scr_form->horizontalScrollBar()->isVisible(),
-            window.scr_form->verticalScrollBar()->isVisible()};
+            window.scr_form->verticalScrollBar()->isVisible(),
+            window.minimumSize(),
+            window.size()};
 }
 
 TEST(Placement, OnAScreenLargeEnoughTheWindowOpensCentredOnIt) {
@@ -78,6 +86,40 @@ TEST(Placement, OnAScreenTooSmallTheWindowOpensAtTheTopLeftOfItsArea) {
     EXPECT_TRUE(w.area.contains(w.load));
     EXPECT_TRUE(w.across);
     EXPECT_TRUE(w.down);
+}
+
+// The same screens with "Large Plan View" on: the window takes the same first place, and its
+// minimum size is its design as far as the screen holds it, never more than its first place.
+TEST(Placement, OnAScreenLargeEnoughWithLargePlanViewTheWindowOpensCentredAtItsDesign) {
+    if (!OnTheTestScreen()) GTEST_SKIP() << "needs the screen that ctest sets up";
+    const Opened plain = OpenWindow();
+    const Opened w = OpenWindow(true);
+    EXPECT_EQ(w.frame, plain.frame);
+    // At its design size, which is its minimum.
+    EXPECT_EQ(w.client, plain.client);
+    EXPECT_EQ(w.least, w.client);
+}
+
+TEST(Placement, OnAScreenTooShortWithLargePlanViewTheWindowStillFits) {
+    if (!OnTheTestScreen()) GTEST_SKIP() << "needs the screen that ctest sets up";
+    const Opened plain = OpenWindow();
+    const Opened w = OpenWindow(true);
+    ASSERT_EQ(w.area, QRect(0, 0, 1024, 768));
+    EXPECT_EQ(w.frame, plain.frame);
+    EXPECT_TRUE(w.area.contains(w.frame));
+    EXPECT_LE(w.least.height(), w.client.height());
+    EXPECT_TRUE(w.down);
+}
+
+TEST(Placement, OnAScreenTooSmallWithLargePlanViewTheWindowStillFits) {
+    if (!OnTheTestScreen()) GTEST_SKIP() << "needs the screen that ctest sets up";
+    const Opened plain = OpenWindow();
+    const Opened w = OpenWindow(true);
+    EXPECT_EQ(w.frame, plain.frame);
+    EXPECT_TRUE(w.area.contains(w.frame));
+    EXPECT_TRUE(w.area.contains(w.load));
+    EXPECT_LE(w.least.width(), w.client.width());
+    EXPECT_LE(w.least.height(), w.client.height());
 }
 
 }  // namespace

@@ -31,6 +31,8 @@ class RecordingSurface : public SurfaceControl {
         ++cls_count;
         drawn.clear();
         sections_drawn = 0;
+        fills.clear();
+        fills_at.clear();
     }
     void SetDrawWidth(int16_t w) override { drawwidth = w; }
     void Circle(float x, float y, float r, Colour c) override {
@@ -46,6 +48,13 @@ class RecordingSurface : public SurfaceControl {
         SurfaceControl::DrawSection(strokes);
     }
     int sections_drawn = 0;
+    // Each filled triangle, and for each call how many primitives were drawn before it.
+    void FillTriangles(std::span<const FilledTriangle> triangles) override {
+        fills_at.push_back(drawn.size());
+        fills.insert(fills.end(), triangles.begin(), triangles.end());
+    }
+    std::vector<FilledTriangle> fills;
+    std::vector<size_t> fills_at;
     float ScaleWidth() const override {
         ++const_cast<RecordingSurface*>(this)->scale_reads;
         return width;

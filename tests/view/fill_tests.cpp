@@ -73,6 +73,119 @@ TEST(FillTriangle, FillsEveryPixelWhoseCentreIsStrictlyInsideAndNoneOutside) {
     }
 }
 
+// The test's own fill, pixel by pixel: corners given in 1/256 of a device pixel, the pixel
+// (px, py) taken when its centre lies strictly inside, or on an edge whose inward normal
+// points right, or straight down (a left or a top edge, y growing downwards).
+bool ReferenceTakes(const int64_t (&x)[3], const int64_t (&y)[3], int px, int py) {
+    using Wide = __int128;  // corners far out make products beyond 64 bits
+    const Wide cx = Wide{px} * 256, cy = Wide{py} * 256;
+    const Wide area = Wide{x[1] - x[0]} * (y[2] - y[0]) - Wide{y[1] - y[0]} * (x[2] - x[0]);
+    if (area == 0) return false;
+    for (int i = 0; i < 3; ++i) {
+        const int a = i, b = (i + 1) % 3;
+        // The inward normal of edge a-b: perpendicular to it, towards the third corner.
+        Wide nx = -(y[b] - y[a]), ny = x[b] - x[a];
+        if (area < 0) {
+            nx = -nx;
+            ny = -ny;
+        }
+        const Wide e = nx * (cx - x[a]) + ny * (cy - y[a]);
+        if (e < 0) return false;
+        if (e == 0 && !(nx > 0 || (nx == 0 && ny > 0))) return false;
+    }
+    return true;
+}
+
+TEST(FillTriangle, MatchesAReferenceFillPixelForPixel) {
+    // Corners on eighths of a pixel, so that each lies exactly on the 1/256 grid at scales 1
+    // and 2: (x + 1/2) * scale - 1/2 is x, or 2x + 1/2.
+    std::mt19937 rng(4401);
+    std::uniform_int_distribution<int> eighths(-6 * 8, 26 * 8);
+    std::uniform_int_distribution<int> small(0, 4);
+    for (int round = 0; round < 3000; ++round) {
+        const double scale = round % 3 == 2 ? 2.0 : 1.0;
+        float v[6];
+        // Every fourth triangle has its corners on whole pixels, where edges run through
+        // centres and the edge rule decides most.
+        for (float& c : v)
+            c = round % 4 == 0 ? float(eighths(rng) / 8) : float(eighths(rng)) / 8;
+        if (round % 5 == 1) {  // a thin or level one
+            v[3] = v[1] + float(small(rng)) / 8;
+            v[5] = v[1] - float(small(rng));
+        }
+        if (round % 7 == 3) {
+            // One corner hundreds of millions of pixels away: a strip across the picture,
+            // worked out in wider integers.
+            std::uniform_int_distribution<int> far(-(1 << 28), 1 << 28);
+            v[4] = float(far(rng) + (round % 2 ? 1 : -1) * (1 << 29));
+            v[5] = float(far(rng));
+        }
+        const int w = scale == 2 ? 44 : 22, h = scale == 2 ? 40 : 20;
+        Framed pic(w, h);
+        FillTriangle(pic.Picture(scale), v[0], v[1], v[2], v[3], v[4], v[5], 7);
+        ASSERT_TRUE(pic.GuardsWhole()) << round;
+        int64_t x[3], y[3];
+        for (int i = 0; i < 3; ++i) {
+            x[i] = std::llround((v[2 * i] + 0.5) * scale * 256 - 128);
+            y[i] = std::llround((v[2 * i + 1] + 0.5) * scale * 256 - 128);
+        }
+        for (int py = 0; py < h; ++py) {
+            for (int px = 0; px < w; ++px) {
+                ASSERT_EQ(pic.At(px, py), ReferenceTakes(x, y, px, py) ? 7u : 0u)
+                    << "round " << round << " at " << px << "," << py;
+            }
+        }
+    }
+}
+
+TEST(FillTriangle, TakesTheTopAndLeftEdgesOfASmallTriangle) {
+    // Corners on the centres of (1, 1), (6, 1) and (1, 6): the top row from (1, 1) to (5, 1)
+    // and the left column down to (1, 5) are its own; the long side's pixels between its ends,
+    // x + y = 7, belong to the triangle beyond it, whose left side it is. The ends (6, 1) and
+    // (1, 6) lie on a right or bottom side of both: they go to triangles further round.
+    const char* const expected[] = {
+        "........",  //
+        ".#####..",  //
+        ".####...",  //
+        ".###....",  //
+        ".##.....",  //
+        ".#......",  //
+        "........",  //
+    };
+    Framed pic(8, 7);
+    FillTriangle(pic.Picture(), 1, 1, 6, 1, 1, 6, 1);
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(pic.At(x, y), expected[y][x] == '#' ? 1u : 0u) << x << "," << y;
+    Framed beyond(8, 7);
+    FillTriangle(beyond.Picture(), 6, 1, 6, 6, 1, 6, 1);
+    for (int x = 1; x <= 6; ++x)
+        EXPECT_EQ(beyond.At(x, 7 - x), x == 1 || x == 6 ? 0u : 1u) << x;
+}
+
+TEST(FillTriangle, AWideTriangleWhoseSidePassesOneUnitBesideACentre) {
+    // The left side from (5, 3 + 1/256) up to (5 + 1/256, -1 + 1/256), in units of 1/256 of a
+    // pixel from (1280, 769) to (1281, -255): at the centre of pixel (5, 3) the edge rule gives
+    // -1 unit, just outside, three rows below where the side enters the picture; higher up
+    // the side lies a quarter, a half, three quarters of a unit right of column 5's centres.
+    // The far corner (30, 5) makes the triangle wide.
+    // Then the same side with the far corner 2^22 pixels out, which is worked out otherwise.
+    for (const float far_x : {30.0f, 4194304.0f}) {
+        const float v[6] = {5, 3 + 1 / 256.0f, 5 + 1 / 256.0f, -1 + 1 / 256.0f, far_x, 5};
+        Framed pic(32, 7);
+        FillTriangle(pic.Picture(), v[0], v[1], v[2], v[3], v[4], v[5], 7);
+        for (int py = 0; py <= 3; ++py) {
+            EXPECT_EQ(pic.At(5, py), 0u) << far_x << " " << py;
+            EXPECT_EQ(pic.At(6, py), 7u) << far_x << " " << py;
+        }
+        const int64_t x[3] = {1280, 1281, std::llround(far_x * 256.0)}, y[3] = {769, -255, 1280};
+        for (int py = 0; py < 7; ++py)
+            for (int px = 0; px < 32; ++px)
+                EXPECT_EQ(pic.At(px, py), ReferenceTakes(x, y, px, py) ? 7u : 0u)
+                    << far_x << " at " << px << "," << py;
+    }
+}
+
 // Fills each triangle into a picture of its own and counts, for every pixel, how many filled it.
 std::vector<int> Coverage(int w, int h, const std::vector<std::array<float, 6>>& triangles,
                           double scale = 1.0) {

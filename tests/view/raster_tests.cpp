@@ -396,6 +396,149 @@ TEST(RasterAtDoubleScale, MarkersAndLinesAreDrawnAtTheDeviceDensity) {
     EXPECT_EQ(Picture(raster, 99, 59, 5, 4, kBlack), Art({".....", "###..", "###..", "....."}));
 }
 
+// The picture around (x0, y0) in letters: r red, b blue, k black, '.' background, '?' others.
+Art Colours(const Raster& r, int x0, int y0, int w, int h) {
+    Art art;
+    for (int y = y0; y < y0 + h; ++y) {
+        std::string line;
+        for (int x = x0; x < x0 + w; ++x) {
+            const Colour c = r.At(x, y);
+            line += c == kRed         ? 'r'
+                    : c == kBlue      ? 'b'
+                    : c == kBlack     ? 'k'
+                    : c == kPaleGreen ? '.'
+                                      : '?';
+        }
+        art.push_back(line);
+    }
+    return art;
+}
+
+// Sections drawn in one call at whole scales, worked out by hand. A whole surface pixel x has
+// its device anchor at scale x + (scale - 1) / 2 rounded down; a side's pen is `scale` pixels:
+// at 2 the 2 x 2 block right of and below the walk's pixel, at 3 the 3 x 3 block around it.
+TEST(RasterSectionAtWholeScales, DrawsTheHandWorkedPictures) {
+    struct Case {
+        const char* what;
+        int scale;
+        std::vector<float> x, y;
+        std::vector<uint8_t> markers;
+        int x0, y0;
+        Art want;
+    };
+    const Case cases[] = {
+        // Device ends (4, 2) and (10, 2).
+        {"scale 2, along a row",
+         2,
+         {2, 5},
+         {1, 1},
+         {},
+         3,
+         1,
+         {"..........", ".kkkkkkkk.", ".kkkkkkkk.", ".........."}},
+        // Device ends (2, 2) and (6, 4): the walk (2, 2) (3, 3) (4, 3) (5, 4) (6, 4).
+        {"scale 2, a shallow slope",
+         2,
+         {1, 3},
+         {1, 2},
+         {},
+         1,
+         1,
+         {"........", ".kk.....", ".kkkk...", "..kkkkk.", "....kkk.", "........"}},
+        // The centre on the corner of four pixels at (40.5, 40.5), the pen 6 wide: a solid disc
+        // of radius 5.
+        {"scale 2, a marker",
+         2,
+         {20},
+         {20},
+         {0},
+         35,
+         35,
+         {
+             "............",
+             "....rrrr....",
+             "..rrrrrrrr..",
+             "..rrrrrrrr..",
+             ".rrrrrrrrrr.",
+             ".rrrrrrrrrr.",
+             ".rrrrrrrrrr.",
+             ".rrrrrrrrrr.",
+             "..rrrrrrrr..",
+             "..rrrrrrrr..",
+             "....rrrr....",
+             "............",
+         }},
+        // Device ends (4, 4) and (7, 10): the walk (4, 4) (5, 5) (5, 6) (6, 7) (6, 8) (7, 9)
+        // (7, 10).
+        {"scale 3, a steep slope",
+         3,
+         {1, 2},
+         {1, 3},
+         {},
+         2,
+         2,
+         {"........", ".kkk....", ".kkkk...", ".kkkk...", "..kkkk..", "..kkkk..", "...kkkk.",
+          "...kkkk.", "....kkk.", "....kkk.", "........"}},
+        // The marker centred on device pixel (13, 13), the pen 9 wide: a solid disc of radius
+        // 7.5, rows 2, 4, 5, 6, 6, 7, 7, 7 pixels each way from the middle. The side from (13,
+        // 13) to (25, 13) over it, rows 12 to 14 from column 12 to 26.
+        {"scale 3, a marker under a side",
+         3,
+         {4, 8},
+         {4, 4},
+         {0},
+         5,
+         5,
+         {
+             ".......................",
+             "......rrrrr............",
+             "....rrrrrrrrr..........",
+             "...rrrrrrrrrrr.........",
+             "..rrrrrrrrrrrrr........",
+             "..rrrrrrrrrrrrr........",
+             ".rrrrrrrrrrrrrrr.......",
+             ".rrrrrrkkkkkkkkkkkkkkk.",
+             ".rrrrrrkkkkkkkkkkkkkkk.",
+             ".rrrrrrkkkkkkkkkkkkkkk.",
+             ".rrrrrrrrrrrrrrr.......",
+             "..rrrrrrrrrrrrr........",
+             "..rrrrrrrrrrrrr........",
+             "...rrrrrrrrrrr.........",
+             "....rrrrrrrrr..........",
+             "......rrrrr............",
+             ".......................",
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Raster raster;
+        raster.Fit(60 * c.scale, 50 * c.scale, c.scale);
+        // One side from slot 0 to slot 1 and back, when there are two slots.
+        const ElementRec side[1] = {{0, 1, 1}};
+        SectionStrokes s;
+        s.x = c.x.data();
+        s.y = c.y.data();
+        s.numslots = static_cast<int>(c.x.size());
+        s.markers = c.markers;
+        if (c.x.size() == 2) s.triangles = side;
+        raster.DrawSection(s);
+        EXPECT_EQ(Colours(raster, c.x0, c.y0, static_cast<int>(c.want[0].size()),
+                          static_cast<int>(c.want.size())),
+                  c.want);
+        // Nothing else is drawn.
+        int drawn = 0;
+        for (int y = 0; y < raster.Height(); ++y) {
+            for (int x = 0; x < raster.Width(); ++x)
+                drawn += raster.At(x, y) != kPaleGreen;
+        }
+        int want_drawn = 0;
+        for (const std::string& row : c.want)
+            want_drawn += static_cast<int>(
+                std::count_if(row.begin(), row.end(), [](char ch) { return ch != '.'; }));
+        EXPECT_EQ(drawn, want_drawn);
+    }
+}
+
 TEST(RasterFit, KeepsThePictureAtItsSurfacePositionAndMarksAllChanged) {
     Raster raster;
     raster.Fit(30, 20, 1.0);
@@ -639,12 +782,12 @@ TEST(RasterAgainstReference, CirclesMatchPixelForPixel) {
     }
 }
 
-// The batched form against the same calls one by one, on pictures of both scales: every pixel
+// The batched form against the same calls one by one, at scales 1, 2 and 3: every pixel
 // and colour, markers and highlight, triangles sharing sides and corners naming no slot,
 // positions off the picture, far out, between pixels or not numbers.
 TEST(RasterSection, DrawsTheSamePixelsAsTheSingleCalls) {
     Positions pos(5);
-    for (int scale : {1, 2}) {
+    for (int scale : {1, 2, 3}) {
         for (int round = 0; round < 300; ++round) {
             SCOPED_TRACE(round);
             float xs[256], ys[256];
@@ -709,9 +852,12 @@ TEST(RasterSection, DrawsTheSamePixelsAsTheSingleCalls) {
             strokes.side_width = static_cast<int16_t>(round % 5 == 0 ? 2 : 1);
             strokes.side_colour = kBlack;
 
+            // Above scale 1, now and then a device pixel more than the surface pixels fill, so
+            // that a side's pen may reach past the last column and row.
+            const int extra = scale > 1 ? round / 2 % 2 : 0;
             Raster batched, single;
             for (Raster* r : {&batched, &single}) {
-                r->Fit(kW * scale, kH * scale, scale);
+                r->Fit(kW * scale + extra, kH * scale + extra, scale);
                 r->SetDrawWidth(7);
                 r->TakeChanged();
             }
@@ -738,13 +884,63 @@ TEST(RasterSection, DrawsTheSamePixelsAsTheSingleCalls) {
                 single.Line(xs[t.p2], ys[t.p2], xs[t.p3], ys[t.p3], kBlack);
                 single.Line(xs[t.p3], ys[t.p3], xs[t.p1], ys[t.p1], kBlack);
             }
-            ASSERT_TRUE(std::equal(batched.Bits(), batched.Bits() + kW * kH * scale * scale,
+            ASSERT_TRUE(std::equal(batched.Bits(),
+                                   batched.Bits() + batched.Width() * batched.Height(),
                                    single.Bits()));
             // The pen width left behind is the one the calls leave.
             batched.Line(3, 3, 20, 9, kBlack);
             single.Line(3, 3, 20, 9, kBlack);
-            ASSERT_TRUE(std::equal(batched.Bits(), batched.Bits() + kW * kH * scale * scale,
+            ASSERT_TRUE(std::equal(batched.Bits(),
+                                   batched.Bits() + batched.Width() * batched.Height(),
                                    single.Bits()));
+        }
+    }
+}
+
+// One picture drawing section after section, as the plan view does, while the marker styles,
+// the pen, the picture's width and the scale change between them: each drawing as the single
+// calls make it on a picture of its own.
+TEST(RasterSection, EachSectionIsDrawnInItsOwnStyleAfterAnother) {
+    struct Step {
+        int width, height;
+        double scale;
+        float radius, highlight_radius;
+        int16_t pen;
+        int highlighted;
+    };
+    const Step steps[] = {
+        {40, 30, 1, 1, 2, 3, -1}, {40, 30, 1, 1, 2, 3, 1},  {40, 30, 1, 2, 2, 3, -1},
+        {40, 30, 1, 2, 2, 1, -1}, {40, 30, 1, 2, 3, 1, 2},  {52, 30, 1, 2, 3, 1, 2},
+        {52, 30, 1, 2, 3, 1, -1}, {80, 60, 1, 2, 3, 1, -1}, {80, 60, 2, 2, 3, 1, -1},
+        {81, 60, 2, 2, 3, 1, -1}, {81, 60, 2, 1, 2, 3, 0},  {120, 90, 3, 1, 2, 3, -1},
+        {40, 30, 1, 1, 2, 3, -1},
+    };
+    const float xs[4] = {5, 9, 14, 9}, ys[4] = {6, 6, 11, 6};
+    const uint8_t markers[4] = {0, 1, 2, 3};
+    const ElementRec triangles[1] = {{0, 1, 2}};
+    Raster batched;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::to_string(step.width) + " wide, radius " + std::to_string(step.radius) +
+                     ", pen " + std::to_string(step.pen));
+        Raster single;
+        batched.Fit(step.width, step.height, step.scale);
+        single.Fit(step.width, step.height, step.scale);
+        batched.Cls();
+        SectionStrokes s;
+        s.x = xs;
+        s.y = ys;
+        s.numslots = 4;
+        s.markers = markers;
+        s.highlighted = step.highlighted;
+        s.marker_width = step.pen;
+        s.marker = {step.radius, kRed};
+        s.highlight = {step.highlight_radius, kBlue};
+        s.triangles = triangles;
+        batched.DrawSection(s);
+        DrawSectionCallByCall(s, single);
+        for (int y = 0; y < step.height; ++y) {
+            for (int x = 0; x < step.width; ++x)
+                ASSERT_EQ(batched.At(x, y), single.At(x, y)) << x << ", " << y;
         }
     }
 }
