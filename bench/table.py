@@ -72,7 +72,13 @@ OTHER_ROWS = [
     ("  plan view alone", "all_sections_redraw/plan_view_alone", None, None, None, None, [], "",
      []),
     ("load", "load/editor", None, None, None, None, ["bare/memcpy"], "memcpy", [("floor", 6)]),
+    ("  layout check alone", "load/layout_check", None, None, None, None, ["bare/memcpy"],
+     "memcpy", []),
+    ("  from the file (page cache)", "load/from_disk", None, None, None, None, ["bare/memcpy"],
+     "memcpy", []),
     ("save", "save/editor", None, None, None, None, ["bare/memcpy"], "memcpy", [("floor", 6)]),
+    ("  into a new buffer", "save/new_buffer", None, None, None, None, ["bare/memcpy"], "memcpy",
+     []),
 ]
 # Only the floor of all sections at scale 1 is judged.
 FLOOR_GOAL_SCALE1 = ("all-sections redraw, painted", 2)

@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
+#include <type_traits>
 
 #include "model/file3dz_bytes.h"
 #include "model/text1252.h"
@@ -27,6 +29,35 @@ uint32_t Le32(const uint8_t* p) {
     return LeBytes<4>(p);
 }
 
+float Single(const uint8_t* p) {
+    return std::bit_cast<float>(Le32(p));
+}
+
+int16_t Short(const uint8_t* p) {
+    return static_cast<int16_t>(static_cast<uint16_t>(LeBytes<2>(p)));
+}
+
+// The little-endian bytes of a 16- or 32-bit value stored at p: the one encoder of the
+// writer's fields. A little-endian machine holds them so already and stores them in one go.
+template <typename Unsigned>
+void PutLe(uint8_t* p, Unsigned value) {
+    static_assert(std::is_same_v<Unsigned, uint16_t> || std::is_same_v<Unsigned, uint32_t>);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(p, &value, sizeof value);
+    } else {
+        for (std::size_t i = 0; i < sizeof value; ++i)
+            p[i] = static_cast<uint8_t>(value >> (8 * i));
+    }
+}
+
+void PutSingle(uint8_t* p, float value) {
+    PutLe(p, std::bit_cast<uint32_t>(value));
+}
+
+void PutShort(uint8_t* p, int16_t value) {
+    PutLe(p, static_cast<uint16_t>(value));
+}
+
 std::string Num(std::size_t n) {
     return std::to_string(n);
 }
@@ -49,31 +80,48 @@ FileError CountProblem(int s, const char* what, int32_t n, int limit) {
     return std::nullopt;
 }
 
-float ReadSingle(ByteReader& in) {
-    float value = std::bit_cast<float>(Le32(in.here()));
-    in.Skip(4);
-    return value;
+// The runs of records of a section, which make up nearly all of a file. A point is y, z, x, u,
+// v in the file and x, y, z, u, v in the model. Each run takes plain pointers and its count as
+// a value, so that a record costs a few loads and stores rather than a pass through the open
+// input or output per field. The writer takes a copy of each record before it stores its
+// bytes, which could otherwise land on the record itself for all the compiler knows.
+void ReadPoints(const uint8_t* from, int count, PointRec* to) {
+    for (int k = 0; k < count; ++k, from += kPointRecordBytes) {
+        to[k] = PointRec{Single(from + 8), Single(from), Single(from + 4), Single(from + 12),
+                         Single(from + 16)};
+    }
 }
 
-// The writer's fields, each sent to the output in file order: integers byte by byte, low byte
-// first, and floats as four-byte blocks of the same order.
+void ReadElements(const uint8_t* from, int count, ElementRec* to) {
+    for (int k = 0; k < count; ++k, from += kElementRecordBytes)
+        to[k] = ElementRec{Short(from), Short(from + 2), Short(from + 4)};
+}
+
+void WritePoints(const PointRec* from, int count, uint8_t* to) {
+    for (int k = 0; k < count; ++k, to += kPointRecordBytes) {
+        const PointRec pt = from[k];
+        PutSingle(to, pt.y);
+        PutSingle(to + 4, pt.z);
+        PutSingle(to + 8, pt.x);
+        PutSingle(to + 12, pt.u);
+        PutSingle(to + 16, pt.v);
+    }
+}
+
+void WriteElements(const ElementRec* from, int count, uint8_t* to) {
+    for (int k = 0; k < count; ++k, to += kElementRecordBytes) {
+        const ElementRec el = from[k];
+        PutShort(to, el.p1);
+        PutShort(to + 2, el.p2);
+        PutShort(to + 4, el.p3);
+    }
+}
+
+// The counts go byte by byte, low byte first.
 void WriteLong(ByteWriter& out, int32_t value) {
     const auto bits = static_cast<uint32_t>(value);
     for (int shift = 0; shift < 32; shift += 8)
         Writebyte(out, static_cast<uint8_t>(bits >> shift));
-}
-
-void WriteShort(ByteWriter& out, int16_t value) {
-    const auto bits = static_cast<uint16_t>(value);
-    Writebyte(out, static_cast<uint8_t>(bits));
-    Writebyte(out, static_cast<uint8_t>(bits >> 8));
-}
-
-void WriteSingle(ByteWriter& out, float value) {
-    const auto bits = std::bit_cast<uint32_t>(value);
-    const uint8_t block[4] = {static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8),
-                              static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 24)};
-    out.Put4(block);
 }
 
 // A character is named by its code point, which reads the same whatever the message box's font.
@@ -104,12 +152,13 @@ FileError CheckLayout(std::span<const uint8_t> bytes, FileLayout* layout) {
     FileLayout found;
     found.numsections = numsections;
     std::size_t start = kCountBytes;
-    auto missing = [&](std::size_t end, const std::string& what, int s) -> FileError {
+    // The words of a message are put together only when there is one to give.
+    auto missing = [&](std::size_t end, std::string_view what, int s) -> FileError {
         if (end <= size) return std::nullopt;
-        return EndsInside(size, "the " + what + " of section " + std::to_string(s));
+        return EndsInside(size, "the " + std::string(what) + " of section " + std::to_string(s));
     };
     auto count = [&](std::size_t end, int s, const char* what, int limit, int32_t& n) -> FileError {
-        if (auto e = missing(end, std::string(what) + " count", s)) return e;
+        if (end > size) return missing(end, std::string(what) + " count", s);
         n = static_cast<int32_t>(Le32(bytes.data() + end - kCountBytes));
         return CountProblem(s, what, n, limit);
     };
@@ -143,40 +192,27 @@ int32_t ReadLong(ByteReader& filenum) {
 }
 
 int16_t ReadShort(ByteReader& filenum) {
-    const uint32_t value = LeBytes<2>(filenum.here());
+    const int16_t value = Short(filenum.here());
     filenum.Skip(2);
-    return static_cast<int16_t>(static_cast<uint16_t>(value));
+    return value;
 }
 
 FileError ReadAirfield(std::span<const uint8_t> bytes, Airfield& airfield, FileLayout* layout) {
     if (auto e = CheckLayout(bytes, layout)) return e;
     ByteReader in(bytes);
     airfield.numsections = ReadLong(in);
-    std::string name;
     for (int i = 0; i < airfield.numsections; ++i) {
         SectionRec& sec = airfield.sections[i];
-        name.clear();
-        std::size_t taken = 1;
-        for (uint8_t b = in.Next(); b != 0; b = in.Next(), ++taken)
-            name += static_cast<char>(b);
-        in.Skip(kNameFieldBytes - taken);
-        sec.texture = TextFromBytes(name);
-        sec.numpoints = ReadLong(in);
-        for (int k = 0; k < sec.numpoints; ++k) {
-            PointRec& pt = sec.points[k];
-            pt.y = ReadSingle(in);
-            pt.z = ReadSingle(in);
-            pt.x = ReadSingle(in);
-            pt.u = ReadSingle(in);
-            pt.v = ReadSingle(in);
-        }
-        sec.numelements = ReadLong(in);
-        for (int k = 0; k < sec.numelements; ++k) {
-            ElementRec& el = sec.elements[k];
-            el.p1 = ReadShort(in);
-            el.p2 = ReadShort(in);
-            el.p3 = ReadShort(in);
-        }
+        // The name is the bytes before the field's first zero, which the layout check found.
+        const auto* field = reinterpret_cast<const char*>(in.Take(kNameFieldBytes));
+        const auto* zero = static_cast<const char*>(std::memchr(field, 0, kNameFieldBytes));
+        TextFromBytes(std::string_view(field, static_cast<std::size_t>(zero - field)), sec.texture);
+        const int32_t numpoints = ReadLong(in);
+        sec.numpoints = numpoints;
+        ReadPoints(in.Take(numpoints * kPointRecordBytes), numpoints, sec.points.data());
+        const int32_t numelements = ReadLong(in);
+        sec.numelements = numelements;
+        ReadElements(in.Take(numelements * kElementRecordBytes), numelements, sec.elements.data());
     }
     return std::nullopt;
 }
@@ -209,31 +245,22 @@ FileError WriteAirfield(const Airfield& airfield, std::vector<uint8_t>& out) {
     std::size_t size = kCountBytes;
     for (int i = 0; i < numsections; ++i)
         size += SectionBytes(airfield.sections[i].numpoints, airfield.sections[i].numelements);
-    out.clear();
     ByteWriter file(out, size);
     WriteLong(file, numsections);
     for (int i = 0; i < numsections; ++i) {
         const SectionRec& sec = airfield.sections[i];
-        for (char c : names[i])
-            Writebyte(file, static_cast<uint8_t>(c));
-        for (std::size_t n = names[i].size(); n < kNameFieldBytes; ++n)
-            Writebyte(file, 0);
-        WriteLong(file, sec.numpoints);
-        for (int k = 0; k < sec.numpoints; ++k) {
-            const PointRec& pt = sec.points[k];
-            WriteSingle(file, pt.y);
-            WriteSingle(file, pt.z);
-            WriteSingle(file, pt.x);
-            WriteSingle(file, pt.u);
-            WriteSingle(file, pt.v);
-        }
-        WriteLong(file, sec.numelements);
-        for (int k = 0; k < sec.numelements; ++k) {
-            const ElementRec& el = sec.elements[k];
-            WriteShort(file, el.p1);
-            WriteShort(file, el.p2);
-            WriteShort(file, el.p3);
-        }
+        // The name's bytes, then zeros to the end of the field: at least one, as a name holds
+        // at most kMaxNameChars.
+        uint8_t* field = file.Take(kNameFieldBytes);
+        std::memcpy(field, names[i].data(), names[i].size());
+        std::memset(field + names[i].size(), 0, kNameFieldBytes - names[i].size());
+        const int numpoints = sec.numpoints;
+        WriteLong(file, numpoints);
+        WritePoints(sec.points.data(), numpoints, file.Take(numpoints * kPointRecordBytes));
+        const int numelements = sec.numelements;
+        WriteLong(file, numelements);
+        WriteElements(sec.elements.data(), numelements,
+                      file.Take(numelements * kElementRecordBytes));
     }
     return std::nullopt;
 }

@@ -17,6 +17,12 @@ class ByteReader {
     explicit ByteReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
     uint8_t Next() { return bytes_[pos_++]; }
     void Skip(std::size_t n) { pos_ += n; }
+    // The next n bytes as one block, for a run of records read in one go.
+    const uint8_t* Take(std::size_t n) {
+        const uint8_t* block = here();
+        pos_ += n;
+        return block;
+    }
     std::size_t pos() const { return pos_; }
     const uint8_t* here() const { return bytes_.data() + pos_; }
 
@@ -26,19 +32,21 @@ class ByteReader {
 };
 
 // The open output: `out` sized once to the whole file, then stored into in order and written to
-// the disk in one go once it is complete. Storing past the size is the caller's error; the
-// writer works the size out from the counts first.
+// the disk in one go once it is complete. Every byte of it is stored, so a buffer used before
+// is not cleared first. Storing past the size is the caller's error; the writer works the size
+// out from the counts first.
 class ByteWriter {
   public:
     ByteWriter(std::vector<uint8_t>& out, std::size_t size) {
-        out.assign(size, 0);
+        out.resize(size);
         at_ = out.data();
     }
     void Put(uint8_t b) { *at_++ = b; }
-    // Four bytes as one block, in the order given.
-    void Put4(const uint8_t (&block)[4]) {
-        std::memcpy(at_, block, 4);
-        at_ += 4;
+    // The next n bytes as one block, for a run of records or a name field stored in one go.
+    uint8_t* Take(std::size_t n) {
+        uint8_t* block = at_;
+        at_ += n;
+        return block;
     }
 
   private:
@@ -49,8 +57,9 @@ class ByteWriter {
 int32_t ReadLong(ByteReader& filenum);
 // Next two bytes as a signed 16-bit little-endian integer: 2C 01 gives 300.
 int16_t ReadShort(ByteReader& filenum);
-// One byte of the output: the writer sends every byte of the file through it but the floats,
-// which go as four-byte blocks. Inline, a single store into the output.
+// One byte of the output: the writer sends the bytes of the counts through it; the name fields
+// and the runs of records, which make up nearly all of a file, go as blocks of the same bytes.
+// Inline, a single store into the output.
 inline void Writebyte(ByteWriter& filenum, uint8_t number) {
     filenum.Put(number);
 }

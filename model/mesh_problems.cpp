@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cmath>
-#include <map>
+#include <cstdint>
 #include <numeric>
 #include <utility>
 
@@ -45,6 +46,31 @@ bool CornersNamePoints(const SectionRec& sec, const ElementRec& el) {
 
 std::string Num(int n) {
     return std::to_string(n);
+}
+
+// Sorts the items by bytes `lowest` to `lowest + count - 1` of their keys, one stable counting
+// pass per byte from the lowest; items already in order by the bytes below keep it. The sides
+// and neighbours of a section take two passes so, where a comparison sort takes many more steps.
+template <typename Item, typename KeyOf>
+void SortByBytes(std::vector<Item>& items, KeyOf key, int lowest, int count) {
+    std::vector<Item> sorted(items.size());
+    for (int b = lowest; b < lowest + count; ++b) {
+        const int shift = 8 * b;
+        std::array<std::size_t, 257> at{};
+        for (const Item& item : items)
+            ++at[((key(item) >> shift) & 0xFF) + 1];
+        // A byte that is the same in every key changes no order.
+        if (std::find(at.begin(), at.end(), items.size()) != at.end()) continue;
+        for (std::size_t v = 1; v < at.size(); ++v)
+            at[v] += at[v - 1];
+        for (const Item& item : items)
+            sorted[at[(key(item) >> shift) & 0xFF]++] = item;
+        items.swap(sorted);
+    }
+}
+
+uint32_t Itself(uint32_t key) {
+    return key;
 }
 
 class Finder {
@@ -101,15 +127,35 @@ class Finder {
         }
     }
 
+    // Each element's corners in ascending order as one key, the element's number below them:
+    // sorted, equal corners lie side by side, the first element of each run first.
     void SameCorners() {
-        std::map<std::array<int16_t, 3>, int> first;
-        for (int e = 0; e < ElementsInUse(sec_); ++e) {
-            auto key = CornersOf(sec_.elements[e]);
-            std::sort(key.begin(), key.end());
-            const auto [it, fresh] = first.emplace(key, e);
-            if (fresh) continue;
-            Add(ProblemKind::SameCorners, {}, {it->second, e},
-                "Elements " + Num(it->second) + " and " + Num(e) + " have the same three corners.");
+        const int n = ElementsInUse(sec_);
+        std::array<uint64_t, kMaxElements> keyed;
+        for (int e = 0; e < n; ++e) {
+            auto c = CornersOf(sec_.elements[e]);
+            std::sort(c.begin(), c.end());
+            uint64_t key = 0;
+            for (int16_t corner : c)
+                key = key << 16 | static_cast<uint16_t>(corner + 0x8000);
+            keyed[static_cast<size_t>(e)] = key << 8 | static_cast<uint64_t>(e);
+        }
+        std::sort(keyed.begin(), keyed.begin() + n);
+        // The repeats (element, first element with its corners), in the order of the elements.
+        std::vector<std::pair<int, int>> repeats;
+        for (int k = 1, first = 0; k < n; ++k) {
+            const uint64_t key = keyed[static_cast<size_t>(k)];
+            if (key >> 8 != keyed[static_cast<size_t>(first)] >> 8) {
+                first = k;
+                continue;
+            }
+            repeats.emplace_back(static_cast<int>(key & 0xFF),
+                                 static_cast<int>(keyed[static_cast<size_t>(first)] & 0xFF));
+        }
+        std::sort(repeats.begin(), repeats.end());
+        for (const auto& [e, earlier] : repeats) {
+            Add(ProblemKind::SameCorners, {}, {earlier, e},
+                "Elements " + Num(earlier) + " and " + Num(e) + " have the same three corners.");
         }
     }
 
@@ -126,25 +172,38 @@ class Finder {
 
     // Partners, drifted partners and heights, from the points in order of x then y.
     void Partners() {
-        std::vector<int> order;
-        for (int i = 0; i < PointsInUse(sec_); ++i)
-            if (PlanFinite(sec_.points[i])) order.push_back(i);
-        std::sort(order.begin(), order.end(), [&](int a, int b) {
-            const PointRec &p = sec_.points[a], &q = sec_.points[b];
-            return p.x < q.x || (p.x == q.x && (p.y < q.y || (p.y == q.y && a < b)));
-        });
-        std::vector<bool> partnered(static_cast<size_t>(kMaxPoints), false);
+        struct Spot {
+            float x, y;
+            int index;
+        };
+        std::array<Spot, kMaxPoints> spots;
+        size_t count = 0;
+        for (int i = 0; i < PointsInUse(sec_); ++i) {
+            const PointRec& p = sec_.points[i];
+            if (PlanFinite(p)) spots[count++] = {p.x, p.y, i};
+        }
+        std::sort(spots.begin(), spots.begin() + static_cast<std::ptrdiff_t>(count),
+                  [](const Spot& p, const Spot& q) {
+                      return p.x < q.x ||
+                             (p.x == q.x && (p.y < q.y || (p.y == q.y && p.index < q.index)));
+                  });
+        std::bitset<kMaxPoints> partnered;
         std::vector<std::pair<int, int>> drifted, apart_in_z;
-        for (size_t a = 0; a < order.size(); ++a) {
-            const PointRec& p = sec_.points[order[a]];
-            for (size_t b = a + 1; b < order.size(); ++b) {
-                const PointRec& q = sec_.points[order[b]];
-                if (double{q.x} - p.x >= kPickTolerance) break;
+        for (size_t a = 0; a < count; ++a) {
+            const Spot& sp = spots[a];
+            for (size_t b = a + 1; b < count; ++b) {
+                const Spot& sq = spots[b];
+                if (double{sq.x} - sp.x >= kPickTolerance) break;
+                // A distance of the tolerance or more stays so once rounded to a float: such a
+                // point is no hit, and most points of a column are that far apart in y.
+                if (std::fabs(double{sq.y} - sp.y) >= kPickTolerance) continue;
+                const PointRec& p = sec_.points[sp.index];
+                const PointRec& q = sec_.points[sq.index];
                 if (!PointHit(p, q.x, q.y)) continue;
-                const auto pair = std::minmax(order[a], order[b]);
+                const auto pair = std::minmax(sp.index, sq.index);
                 if (p.x == q.x && p.y == q.y) {
-                    partnered[static_cast<size_t>(order[a])] = true;
-                    partnered[static_cast<size_t>(order[b])] = true;
+                    partnered.set(static_cast<size_t>(sp.index));
+                    partnered.set(static_cast<size_t>(sq.index));
                     if (p.z != q.z && std::isfinite(p.z) && std::isfinite(q.z))
                         apart_in_z.push_back(pair);
                 } else {
@@ -153,7 +212,7 @@ class Finder {
             }
         }
         for (int i = 0; i < PointsInUse(sec_); ++i) {
-            if (partnered[static_cast<size_t>(i)] || !PlanFinite(sec_.points[i])) continue;
+            if (partnered.test(static_cast<size_t>(i)) || !PlanFinite(sec_.points[i])) continue;
             Add(ProblemKind::NoPartner, {i}, {},
                 "Point " + Num(i) + " has no partner on the same spot.");
         }
@@ -187,33 +246,44 @@ class Finder {
         }
     }
 
-    // Triangles that share two corners are neighbours across that edge.
+    // Triangles that share two corners are neighbours across that edge. Each side of a
+    // triangle with a grade is one key, its corners' numbers above the element's: sorted, the
+    // triangles of one edge lie side by side in ascending order.
     void Grades(double limit) {
         if (!(limit >= 0)) return;
-        std::map<std::pair<int16_t, int16_t>, std::vector<int>> by_edge;
-        std::vector<double> grade(static_cast<size_t>(ElementsInUse(sec_)), -1);
-        for (int e = 0; e < ElementsInUse(sec_); ++e) {
+        const int n = ElementsInUse(sec_);
+        std::array<double, kMaxElements> grade;
+        std::vector<uint32_t> sides;
+        sides.reserve(3 * static_cast<size_t>(n));
+        for (int e = 0; e < n; ++e) {
             const ElementRec& el = sec_.elements[e];
+            grade[static_cast<size_t>(e)] = -1;
             if (!CornersNamePoints(sec_, el)) continue;
             const std::optional<double> g = GradePercent(sec_, el);
             if (!g) continue;
             grade[static_cast<size_t>(e)] = *g;
             const auto c = CornersOf(el);
             for (int k = 0; k < 3; ++k) {
-                const auto edge =
+                // Corners that name points are 0 to 255: eight bits each.
+                const auto [lo, hi] =
                     std::minmax(c[static_cast<size_t>(k)], c[static_cast<size_t>((k + 1) % 3)]);
-                auto& list = by_edge[{edge.first, edge.second}];
-                if (std::find(list.begin(), list.end(), e) == list.end()) list.push_back(e);
+                sides.push_back(static_cast<uint32_t>(lo) << 16 | static_cast<uint32_t>(hi) << 8 |
+                                static_cast<uint32_t>(e));
             }
         }
-        std::vector<std::pair<int, int>> pairs;
-        for (const auto& [edge, list] : by_edge)
-            for (size_t a = 0; a < list.size(); ++a)
-                for (size_t b = a + 1; b < list.size(); ++b)
-                    pairs.push_back(std::minmax(list[a], list[b]));
-        std::sort(pairs.begin(), pairs.end());
+        // In the order of the elements already: the corners' two bytes above theirs remain.
+        SortByBytes(sides, Itself, 1, 2);
+        sides.erase(std::unique(sides.begin(), sides.end()), sides.end());
+        // Each pair of neighbours e < f as e above f.
+        std::vector<uint32_t> pairs;
+        for (size_t a = 0; a < sides.size(); ++a) {
+            for (size_t b = a + 1; b < sides.size() && sides[b] >> 8 == sides[a] >> 8; ++b)
+                pairs.push_back((sides[a] & 0xFF) << 8 | (sides[b] & 0xFF));
+        }
+        SortByBytes(pairs, Itself, 0, 2);
         pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
-        for (const auto& [e, f] : pairs) {
+        for (const uint32_t pair : pairs) {
+            const int e = static_cast<int>(pair >> 8), f = static_cast<int>(pair & 0xFF);
             const double change =
                 std::fabs(grade[static_cast<size_t>(e)] - grade[static_cast<size_t>(f)]);
             if (!(change > limit)) continue;

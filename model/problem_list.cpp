@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <optional>
 
 namespace ostrane {
 
@@ -33,13 +35,16 @@ bool ProblemList::Update(const Airfield& field, double grade_limit) {
     grade_limit_ = grade_limit;
     any_checked_ = true;
     const int n = std::clamp(field.numsections, 0, kMaxSections);
+    // The findings of the sections whose findings changed; the others keep theirs in all_.
+    std::array<std::optional<std::vector<Problem>>, kMaxSections> fresh;
     bool changed = false;
     for (int s = 0; s < kMaxSections; ++s) {
         Checked& c = sections_[static_cast<size_t>(s)];
         if (s >= n) {
             if (c.valid) {
-                changed = changed || !c.found.empty();
+                changed = changed || c.count != 0;
                 c = Checked{};
+                fresh[static_cast<size_t>(s)].emplace();
             }
             continue;
         }
@@ -57,20 +62,38 @@ bool ProblemList::Update(const Airfield& field, double grade_limit) {
             return a.kind == b.kind && a.section == b.section && a.points == b.points &&
                    a.elements == b.elements && a.text == b.text;
         };
-        if (std::equal(found.begin(), found.end(), c.found.begin(), c.found.end(), same)) continue;
-        c.found = std::move(found);
+        const auto before = all_.begin() + static_cast<std::ptrdiff_t>(c.first);
+        if (std::equal(found.begin(), found.end(), before,
+                       before + static_cast<std::ptrdiff_t>(c.count), same))
+            continue;
         c.elements_named.reset();
-        for (const Problem& p : c.found) {
+        for (const Problem& p : found) {
             for (const int e : p.elements) {
                 if (e >= 0 && e < kMaxElements) c.elements_named.set(static_cast<size_t>(e));
             }
         }
+        fresh[static_cast<size_t>(s)] = std::move(found);
         changed = true;
     }
     if (changed) {
-        all_.clear();
-        for (const Checked& c : sections_)
-            all_.insert(all_.end(), c.found.begin(), c.found.end());
+        // Findings move into their new places rather than being copied: a load of a large
+        // airfield has thousands.
+        std::vector<Problem> next;
+        for (int s = 0; s < kMaxSections; ++s) {
+            Checked& c = sections_[static_cast<size_t>(s)];
+            const std::size_t first = next.size();
+            if (auto& found = fresh[static_cast<size_t>(s)]) {
+                next.insert(next.end(), std::make_move_iterator(found->begin()),
+                            std::make_move_iterator(found->end()));
+            } else {
+                const auto from = all_.begin() + static_cast<std::ptrdiff_t>(c.first);
+                next.insert(next.end(), std::make_move_iterator(from),
+                            std::make_move_iterator(from + static_cast<std::ptrdiff_t>(c.count)));
+            }
+            c.first = first;
+            c.count = next.size() - first;
+        }
+        all_ = std::move(next);
     }
     return changed;
 }

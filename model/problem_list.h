@@ -30,7 +30,8 @@ class ProblemList {
         int32_t numpoints = 0, numelements = 0;
         std::array<PointRec, kMaxPoints> points{};
         std::array<ElementRec, kMaxElements> elements{};
-        std::vector<Problem> found;
+        // Its findings: all_[first] and the count - 1 that follow.
+        std::size_t first = 0, count = 0;
         std::bitset<kMaxElements> elements_named;
     };
     std::array<Checked, kMaxSections> sections_{};

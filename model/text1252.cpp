@@ -47,6 +47,14 @@ char32_t NextUtf8(std::string_view text, std::size_t& i) {
     return ch;
 }
 
+// Bytes 1 to 0x7F only: each is its own character and its own name byte.
+bool IsAscii(std::string_view text) {
+    for (char c : text) {
+        if (static_cast<unsigned>(static_cast<unsigned char>(c)) - 1u >= 0x7Fu) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 char32_t CharFromByte(uint8_t byte) {
@@ -64,15 +72,30 @@ std::optional<uint8_t> ByteFromChar(char32_t ch) {
 }
 
 std::string TextFromBytes(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
+    std::string text;
+    TextFromBytes(bytes, text);
+    return text;
+}
+
+void TextFromBytes(std::string_view bytes, std::string& text) {
+    // ASCII, what nearly every name is, reads as itself.
+    if (IsAscii(bytes)) {
+        text.assign(bytes);
+        return;
+    }
+    text.clear();
+    text.reserve(bytes.size());
     for (char b : bytes)
-        AppendUtf8(out, CharFromByte(static_cast<uint8_t>(b)));
-    return out;
+        AppendUtf8(text, CharFromByte(static_cast<uint8_t>(b)));
 }
 
 std::optional<NameProblem> BytesFromText(std::string_view utf8, std::string& bytes,
                                          std::size_t maxchars) {
+    if (IsAscii(utf8)) {
+        bytes.assign(utf8);
+        if (utf8.size() > maxchars) return NameProblem{NameProblem::TooLong, utf8.size(), 0};
+        return std::nullopt;
+    }
     bytes.clear();
     std::optional<NameProblem> problem;
     std::size_t count = 0;

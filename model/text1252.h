@@ -17,8 +17,10 @@ char32_t CharFromByte(uint8_t byte);
 // a zero byte ends a name).
 std::optional<uint8_t> ByteFromChar(char32_t ch);
 
-// Name bytes (no zero among them) as UTF-8 text.
+// Name bytes (no zero among them) as UTF-8 text; the second form puts it into `text`, whose
+// room it keeps.
 std::string TextFromBytes(std::string_view bytes);
+void TextFromBytes(std::string_view bytes, std::string& text);
 
 // Why a text cannot be stored as a name, or nothing when it can; `bytes` receives its bytes.
 struct NameProblem {

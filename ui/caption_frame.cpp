@@ -15,8 +15,19 @@ constexpr int kCaptionGap = 2;
 
 }  // namespace
 
+void CaptionFrame::SetBoldCaption(bool bold) {
+    bold_caption_ = bold;
+    update();
+}
+
+QFont CaptionFrame::CaptionFont() const {
+    QFont caption = font();
+    if (bold_caption_) caption.setBold(true);
+    return caption;
+}
+
 QRect CaptionFrame::CaptionRect() const {
-    const QFontMetrics fm(font());
+    const QFontMetrics fm(CaptionFont());
     const QString caption = QString(title()).remove(QLatin1Char('&'));
     return QRect(kCaptionLeft, 0, fm.horizontalAdvance(caption), fm.height());
 }
@@ -40,6 +51,7 @@ void CaptionFrame::paintEvent(QPaintEvent*) {
     painter.setPen(palette().color(QPalette::Light));
     painter.drawRect(line.adjusted(1, 1, 0, 0));
     painter.setClipping(false);
+    painter.setFont(CaptionFont());
     style()->drawItemText(&painter, caption,
                           Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, palette(),
                           isEnabled(), title(), QPalette::WindowText);

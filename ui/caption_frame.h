@@ -11,6 +11,11 @@ class CaptionFrame : public QGroupBox {
   public:
     using QGroupBox::QGroupBox;
 
+    // A caption in the bold form of the frame's font. The frame keeps the font it inherits,
+    // and so do the controls inside it.
+    void SetBoldCaption(bool bold);
+    QFont CaptionFont() const;
+
     // Where the caption's text stands, in the frame's coordinates. A frame without a caption
     // keeps the room of one line, so that its line lies where a caption's middle would.
     QRect CaptionRect() const;
@@ -19,6 +24,9 @@ class CaptionFrame : public QGroupBox {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+
+  private:
+    bool bold_caption_ = false;
 };
 
 }  // namespace ostrane

@@ -93,7 +93,7 @@ void frm_main::CreateControls() {
 
     fra_sections = Place<CaptionFrame>(this, "fra_sections", TwipRect(120, 600, 3855, 1095),
                                        QStringLiteral("SECTIONS:"));
-    fra_sections->setFont(bold);
+    fra_sections->SetBoldCaption(true);
     Label5 = Place<QLabel>(fra_sections, "Label5", TwipRect(120, 240, 1095, 255),
                            QStringLiteral("Number:"));
     txt_sections = Place<QLineEdit>(fra_sections, "txt_sections", TwipRect(840, 240, 855, 285));
@@ -108,8 +108,6 @@ void frm_main::CreateControls() {
     hscr_currsec->setSingleStep(1);
     hscr_currsec->setPageStep(1);
     hscr_currsec->setFocusPolicy(Qt::TabFocus);  // a click leaves the focus where it is
-    for (QWidget* w : fra_sections->findChildren<QWidget*>())
-        w->setFont(FormFont());
 
     Label6 = Place<QLabel>(this, "Label6", TwipRect(120, 2160, 1575, 255),
                            QStringLiteral("TEXTURE NAME:"));

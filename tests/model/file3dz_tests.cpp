@@ -22,10 +22,14 @@ using test::FillPattern;
 using test::SectionDifference;
 using Bytes = std::vector<uint8_t>;
 
+// The bytes written, which are the same into a new buffer as into one that held a longer file.
 Bytes Write(const Airfield& airfield) {
     Bytes out;
     const FileError e = WriteAirfield(airfield, out);
     EXPECT_FALSE(e) << *e;
+    Bytes used(kMaxFileBytes + 1, 0xEE);
+    EXPECT_FALSE(WriteAirfield(airfield, used));
+    EXPECT_TRUE(used == out) << "the writer left bytes of the buffer's former content";
     return out;
 }
 

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <random>
+#include <utility>
 #include <vector>
 
 namespace ostrane {
@@ -100,6 +106,9 @@ TEST(MeshProblems, EachKindFromASmallChange) {
         {"a partner drifted by half a unit",
          [](SectionRec& s) { s.points[4].x = 0.5f; },
          {{K::NoPartner, {0}, {}}, {K::NoPartner, {4}, {}}, {K::DriftedPartners, {0, 4}, {}}}},
+        {"a partner drifted across x = 0, where the order of the points changes sign",
+         [](SectionRec& s) { s.points[4].x = -0.5f; },
+         {{K::NoPartner, {0}, {}}, {K::NoPartner, {4}, {}}, {K::DriftedPartners, {0, 4}, {}}}},
         {"partners at two heights, the lower face tilted evenly",
          [](SectionRec& s) { s.points[4].z = 1; },
          {{K::PartnersApartInZ, {0, 4}, {}}}},
@@ -142,6 +151,32 @@ TEST(MeshProblems, TheGradeLimitIsAdjustable) {
     EXPECT_EQ(FoundIn(sec, 14.1), (std::vector<Found>{change, lower}));
     EXPECT_EQ(FoundIn(sec, 14.2), std::vector<Found>{});
     EXPECT_EQ(FoundIn(sec, std::numeric_limits<double>::quiet_NaN()), std::vector<Found>{});
+}
+
+// Records numbered past 127, where a repeat and its first are both far down the list, and a
+// steep triangle that meets the square only at a corner: no neighbour of it but the one that
+// shares a side.
+TEST(MeshProblems, RepeatsAndNeighboursFarDownFullLists) {
+    SectionRec sec = Square();
+    sec.numpoints = 256;
+    sec.numelements = 256;
+    for (int k = 4; k < 256; ++k)
+        sec.elements[k] = {static_cast<int16_t>(k), -1, -1};
+    sec.elements[254] = sec.elements[200];
+    sec.elements[255] = {2, 1, 0};
+    sec.points[250] = {200, 100, 50};
+    sec.points[251] = {200, 200, 0};
+    sec.elements[130] = {2, 250, 251};  // a grade of 70.7 percent
+    sec.elements[131] = {2, 3, 251};    // flat, a side shared with 130 and one with 1
+    std::vector<Found> found;
+    for (const Found& f : FoundIn(sec)) {
+        if (f.kind == ProblemKind::SameCorners || f.kind == ProblemKind::GradeChange)
+            found.push_back(f);
+    }
+    const std::vector<Found> expected = {{ProblemKind::SameCorners, {}, {200, 254}},
+                                         {ProblemKind::SameCorners, {}, {0, 255}},
+                                         {ProblemKind::GradeChange, {}, {130, 131}}};
+    EXPECT_EQ(found, expected);
 }
 
 // A tilted plane z = 3i + 4j over a grid of 3 x 3 vertices 100 apart (a grade of 5 percent
@@ -238,6 +273,110 @@ TEST(MeshProblems, FullListsAndWhichTrianglesCanBeDrawn) {
     EXPECT_FALSE(ElementDrawable(drawn, 1));
     EXPECT_FALSE(ElementDrawable(drawn, 2));
     EXPECT_FALSE(ElementDrawable(drawn, 4));
+}
+
+// Seeded random sections, crowded so that corners repeat, triangles share sides and points lie
+// on and near one another, against references of the test's own that look at every pair: the
+// repeated triangles, the neighbours whose grades differ, and the partners.
+TEST(MeshProblems, PairsFoundAsEveryPairIsLookedAt) {
+    std::mt19937 rng(20261225);
+    auto section = std::make_unique<SectionRec>();
+    SectionRec& sec = *section;
+    for (int round = 0; round < 150; ++round) {
+        sec.numpoints = 1 + static_cast<int>(rng() % 256);
+        sec.numelements = static_cast<int>(rng() % 257);
+        // Coordinates on a coarse grid of steps of 10, half a unit off now and then, and -0.
+        auto coordinate = [&] {
+            float c = static_cast<float>(static_cast<int>(rng() % 21) - 10) * 10.0f;
+            if (rng() % 8 == 0) c += 0.5f;
+            if (c == 0 && rng() % 2 == 0) c = -0.0f;
+            return c;
+        };
+        for (int i = 0; i < sec.numpoints; ++i) {
+            sec.points[i] = {coordinate(), coordinate(), static_cast<float>(rng() % 3), 0, 0};
+        }
+        // Corners among the first few points, so that sides repeat; now and then one past them.
+        const int spread = std::min(sec.numpoints, 12);
+        for (int e = 0; e < sec.numelements; ++e) {
+            auto corner = [&] {
+                return static_cast<int16_t>(rng() % 16 == 0 ? sec.numpoints + 1
+                                                            : static_cast<int>(rng() % spread));
+            };
+            sec.elements[e] = {corner(), corner(), corner()};
+        }
+        std::vector<Found> same, grades, partners;
+        for (const Problem& p : SectionProblems(sec, 0, 0.0)) {
+            const Found f{p.kind, p.points, p.elements};
+            if (p.kind == ProblemKind::SameCorners) same.push_back(f);
+            if (p.kind == ProblemKind::GradeChange) grades.push_back(f);
+            if (p.kind == ProblemKind::DriftedPartners || p.kind == ProblemKind::PartnersApartInZ)
+                partners.push_back(f);
+        }
+
+        std::vector<Found> expect_same;
+        auto sorted = [&](int e) {
+            std::array<int16_t, 3> c = {sec.elements[e].p1, sec.elements[e].p2, sec.elements[e].p3};
+            std::sort(c.begin(), c.end());
+            return c;
+        };
+        for (int e = 0; e < sec.numelements; ++e) {
+            for (int f = 0; f < e; ++f) {
+                if (sorted(f) != sorted(e)) continue;
+                expect_same.push_back({ProblemKind::SameCorners, {}, {f, e}});
+                break;
+            }
+        }
+        EXPECT_EQ(same, expect_same) << "round " << round;
+
+        // The steepest grade as the plane's normal gives it, or none.
+        auto grade = [&](int e) -> double {
+            const ElementRec& el = sec.elements[e];
+            for (int16_t c : {el.p1, el.p2, el.p3})
+                if (c < 0 || c >= sec.numpoints) return -1;
+            const PointRec &a = sec.points[el.p1], &b = sec.points[el.p2], &c = sec.points[el.p3];
+            const double ux = double{b.x} - a.x, uy = double{b.y} - a.y, uz = double{b.z} - a.z;
+            const double vx = double{c.x} - a.x, vy = double{c.y} - a.y, vz = double{c.z} - a.z;
+            const double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+            if (nz == 0) return -1;
+            return 100 * std::hypot(nx, ny) / std::fabs(nz);
+        };
+        auto sides = [&](int e) {
+            const ElementRec& el = sec.elements[e];
+            const int16_t c[] = {el.p1, el.p2, el.p3, el.p1};
+            std::vector<std::pair<int16_t, int16_t>> out;
+            for (int k = 0; k < 3; ++k)
+                out.push_back(std::minmax(c[k], c[k + 1]));
+            return out;
+        };
+        std::vector<Found> expect_grades;
+        for (int e = 0; e < sec.numelements; ++e) {
+            for (int f = e + 1; f < sec.numelements; ++f) {
+                if (grade(e) < 0 || grade(f) < 0 || grade(e) == grade(f)) continue;
+                bool shared = false;
+                for (const auto& side : sides(e)) {
+                    const auto other = sides(f);
+                    shared = shared || std::find(other.begin(), other.end(), side) != other.end();
+                }
+                if (shared) expect_grades.push_back({ProblemKind::GradeChange, {}, {e, f}});
+            }
+        }
+        EXPECT_EQ(grades, expect_grades) << "round " << round;
+
+        std::vector<Found> drifted, apart;
+        for (int i = 0; i < sec.numpoints; ++i) {
+            for (int j = i + 1; j < sec.numpoints; ++j) {
+                const PointRec &p = sec.points[i], &q = sec.points[j];
+                if (std::fabs(p.x - q.x) >= 25 || std::fabs(p.y - q.y) >= 25) continue;
+                if (p.x != q.x || p.y != q.y) {
+                    drifted.push_back({ProblemKind::DriftedPartners, {i, j}, {}});
+                } else if (p.z != q.z) {
+                    apart.push_back({ProblemKind::PartnersApartInZ, {i, j}, {}});
+                }
+            }
+        }
+        drifted.insert(drifted.end(), apart.begin(), apart.end());
+        EXPECT_EQ(partners, drifted) << "round " << round;
+    }
 }
 
 TEST(MeshProblems, AnAirfieldNumbersItsSectionsFromOne) {

@@ -235,9 +235,17 @@ TEST_F(MainWindowTest, CaptionsFitAndCarryTheirFontsAndTips) {
     }
     for (QLabel* l : {w.Label6, w.Label1, w.Label2})
         EXPECT_TRUE(l->font().bold());
-    EXPECT_TRUE(w.fra_sections->font().bold());
+    EXPECT_TRUE(w.fra_sections->CaptionFont().bold());
+    EXPECT_FALSE(w.fra_sections->font().bold());
     EXPECT_FALSE(w.Label5->font().bold());
     EXPECT_FALSE(w.Label3->font().bold());
+    // The controls inherit the window's font; only the bold captions are given one of theirs.
+    for (QWidget* c : w.findChildren<QWidget*>()) {
+        if (c->isWindow()) continue;
+        const bool bold = c == w.Label6 || c == w.Label1 || c == w.Label2;
+        EXPECT_EQ(c->testAttribute(Qt::WA_SetFont), bold) << c->objectName().toStdString();
+        EXPECT_EQ(c->font(), FormFont(bold)) << c->objectName().toStdString();
+    }
     EXPECT_EQ(w.chk_textures->toolTip(), "Display textures?");
     EXPECT_EQ(w.chk_allsec->toolTip(), "Show all sections at once? (disables editing)");
     EXPECT_EQ(w.chk_points->toolTip(), "Display the points on the screen");
@@ -254,7 +262,7 @@ TEST_F(MainWindowTest, FrameLinesRunThroughTheCaptionsMiddleAboveEveryControl) {
         SCOPED_TRACE(frame->objectName().toStdString());
         const QRect caption = frame->CaptionRect();
         EXPECT_NEAR(frame->LineY(), caption.top() + caption.height() / 2.0, 0.5);
-        EXPECT_EQ(caption.height(), QFontMetrics(frame->font()).height());
+        EXPECT_EQ(caption.height(), QFontMetrics(frame->CaptionFont()).height());
         // Down a column right of every control, the first pixel that is not the background.
         const QImage image = frame->grab().toImage();
         const int x = frame->width() - 4;
