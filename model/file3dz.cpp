@@ -54,10 +54,6 @@ void PutSingle(uint8_t* p, float value) {
     PutLe(p, std::bit_cast<uint32_t>(value));
 }
 
-void PutShort(uint8_t* p, int16_t value) {
-    PutLe(p, static_cast<uint16_t>(value));
-}
-
 std::string Num(std::size_t n) {
     return std::to_string(n);
 }
@@ -108,13 +104,36 @@ void WritePoints(const PointRec* from, int count, uint8_t* to) {
     }
 }
 
-void WriteElements(const ElementRec* from, int count, uint8_t* to) {
-    for (int k = 0; k < count; ++k, to += kElementRecordBytes) {
+// A corner goes byte by byte, low byte first.
+void WriteShort(ByteWriter& out, int16_t value) {
+    const auto bits = static_cast<uint16_t>(value);
+    Writebyte(out, static_cast<uint8_t>(bits));
+    Writebyte(out, static_cast<uint8_t>(bits >> 8));
+}
+
+// The runs below write through a copy of the output held in a local: a byte stored through the
+// output's own position could be that position, so the compiler would read it back after every
+// byte; the copy's position stays in a register.
+void WriteElements(const ElementRec* from, int count, ByteWriter& out) {
+    ByteWriter run = out;
+    for (int k = 0; k < count; ++k) {
         const ElementRec el = from[k];
-        PutShort(to, el.p1);
-        PutShort(to + 2, el.p2);
-        PutShort(to + 4, el.p3);
+        WriteShort(run, el.p1);
+        WriteShort(run, el.p2);
+        WriteShort(run, el.p3);
     }
+    out = run;
+}
+
+// The name's bytes, then zeros to the end of the field: at least one, as a name holds at most
+// kMaxNameChars.
+void WriteName(const std::string& name, ByteWriter& out) {
+    ByteWriter run = out;
+    for (const char ch : name)
+        Writebyte(run, static_cast<uint8_t>(ch));
+    for (std::size_t k = name.size(); k < kNameFieldBytes; ++k)
+        Writebyte(run, 0);
+    out = run;
 }
 
 // The counts go byte by byte, low byte first.
@@ -249,18 +268,13 @@ FileError WriteAirfield(const Airfield& airfield, std::vector<uint8_t>& out) {
     WriteLong(file, numsections);
     for (int i = 0; i < numsections; ++i) {
         const SectionRec& sec = airfield.sections[i];
-        // The name's bytes, then zeros to the end of the field: at least one, as a name holds
-        // at most kMaxNameChars.
-        uint8_t* field = file.Take(kNameFieldBytes);
-        std::memcpy(field, names[i].data(), names[i].size());
-        std::memset(field + names[i].size(), 0, kNameFieldBytes - names[i].size());
+        WriteName(names[i], file);
         const int numpoints = sec.numpoints;
         WriteLong(file, numpoints);
         WritePoints(sec.points.data(), numpoints, file.Take(numpoints * kPointRecordBytes));
         const int numelements = sec.numelements;
         WriteLong(file, numelements);
-        WriteElements(sec.elements.data(), numelements,
-                      file.Take(numelements * kElementRecordBytes));
+        WriteElements(sec.elements.data(), numelements, file);
     }
     return std::nullopt;
 }

@@ -57,9 +57,8 @@ class ByteWriter {
 int32_t ReadLong(ByteReader& filenum);
 // Next two bytes as a signed 16-bit little-endian integer: 2C 01 gives 300.
 int16_t ReadShort(ByteReader& filenum);
-// One byte of the output: the writer sends the bytes of the counts through it; the name fields
-// and the runs of records, which make up nearly all of a file, go as blocks of the same bytes.
-// Inline, a single store into the output.
+// One byte of the output: the writer sends every byte of the file through it except the floats
+// of the point records, which go as four-byte blocks. Inline, a single store into the output.
 inline void Writebyte(ByteWriter& filenum, uint8_t number) {
     filenum.Put(number);
 }
