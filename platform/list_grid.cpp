@@ -1,6 +1,7 @@
 #include "platform/list_grid.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -320,6 +321,26 @@ bool ListGrid::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return QTableView::eventFilter(watched, event);
+}
+
+// Qt's own repaints the whole view for a change of more than one cell; the grid has no editors
+// to update and never sizes itself to its contents, the rest of what Qt's own does.
+void ListGrid::dataChanged(const QModelIndex& top_left, const QModelIndex& bottom_right,
+                           const QList<int>& /*roles*/) {
+    if (!top_left.isValid() || !bottom_right.isValid()) return;
+    if (isVisible()) {
+        const QRect shown = visualRect(top_left).united(visualRect(bottom_right));
+        viewport()->update(shown.intersected(viewport()->rect()));
+    }
+    if (QAccessible::isActive()) {
+        QAccessibleTableModelChangeEvent change(this,
+                                                QAccessibleTableModelChangeEvent::DataChanged);
+        change.setFirstRow(top_left.row());
+        change.setFirstColumn(top_left.column());
+        change.setLastRow(bottom_right.row());
+        change.setLastColumn(bottom_right.column());
+        QAccessible::updateAccessibility(&change);
+    }
 }
 
 void ListGrid::PaintCorner() {

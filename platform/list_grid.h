@@ -71,6 +71,9 @@ class ListGrid : public QTableView, public GridControl {
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The cells of a change that are in view repaint, and a screen reader hears of the change.
+    void dataChanged(const QModelIndex& top_left, const QModelIndex& bottom_right,
+                     const QList<int>& roles) override;
 
   private:
     // Row as it may stand with the current row count: a data row while there is one, else 0.

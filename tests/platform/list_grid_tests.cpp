@@ -2,14 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
+#include <QAccessible>
+#include <QAccessibleTableInterface>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QSignalSpy>
 #include <QStyleHints>
 #include <QTest>
 #include <QToolTip>
+#include <array>
 #include <climits>
 #include <functional>
 #include <set>
@@ -465,33 +470,107 @@ TEST_F(ShownGrid, ATextTooWideForItsCellIsCutInTheMiddleAndWholeInItsTip) {
     QToolTip::hideText();
 }
 
-TEST(ListGrid, ARefillRepaintsOnlyTheCellsWhoseTextChanged) {
-    ListGrid grid(2, 5);
-    grid.SetRows(257);
-    Fill(grid);
-    QCoreApplication::sendPostedEvents(grid.model(), QEvent::MetaCall);
+// The parts of a widget that its paint events covered.
+class PaintedRegion : public QObject {
+  public:
+    explicit PaintedRegion(QWidget* watched) : watched_(watched) {
+        watched->installEventFilter(this);
+    }
+    ~PaintedRegion() override { watched_->removeEventFilter(this); }
+    QRegion painted;
+    int paints = 0;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == watched_ && event->type() == QEvent::Paint) {
+            painted += static_cast<QPaintEvent*>(event)->region();
+            ++paints;
+        }
+        return false;
+    }
+
+  private:
+    QWidget* watched_;
+};
+
+// A drag's refill writes every row and changes few texts, a group drag's the x and y of every
+// row: each refill's changed cells are told once it is done, one change for each run of rows,
+// and only the changed cells in view repaint.
+TEST_F(ShownGrid, ARefillRepaintsOnlyTheChangedCellsInViewAndTellsEachRunOfRowsOnce) {
+    Show(257);
+    grid.SetTopRow(40);
+    QApplication::processEvents();
     QSignalSpy cells(grid.model(), &QAbstractItemModel::dataChanged);
     QSignalSpy headers(grid.model(), &QAbstractItemModel::headerDataChanged);
-
-    Fill(grid);
-    EXPECT_EQ(cells.count(), 0);
-    EXPECT_EQ(headers.count(), 0);
-
-    // A drag moves one point: the refill gives its row a new x and y, every other cell its old
-    // text.
-    for (int r = 1; r < grid.Rows(); ++r) {
-        for (int c = 0; c < grid.Cols(); ++c) {
-            const bool moved = r == 42 && (c == 1 || c == 2);
-            grid.SetTextMatrix(r, c, moved ? "moved " + std::to_string(c) : CellName(r, c));
+    const auto rect = [&](int row, int col) {
+        return grid.visualRect(grid.model()->index(row - 1, col - 1));
+    };
+    const auto refill = [&](const std::function<std::string(int, int)>& text) {
+        for (int r = 1; r < grid.Rows(); ++r) {
+            for (int c = 0; c < grid.Cols(); ++c)
+                grid.SetTextMatrix(r, c, text(r, c));
         }
+    };
+
+    {
+        PaintedRegion region(grid.viewport());
+        Fill(grid);
+        QApplication::processEvents();
+        EXPECT_EQ(cells.count(), 0);
+        EXPECT_EQ(region.paints, 0);
     }
-    ASSERT_EQ(cells.count(), 2);
-    for (const QList<QVariant>& change : cells) {
-        const auto from = change[0].value<QModelIndex>(), to = change[1].value<QModelIndex>();
-        EXPECT_EQ(from, to);
-        EXPECT_EQ(from.row(), 41);
+
+    // A drag moves the pair of points of rows 42 and 43, and another point, far out of view,
+    // has a new u.
+    {
+        PaintedRegion region(grid.viewport());
+        refill([](int r, int c) {
+            if ((r == 42 || r == 43) && (c == 1 || c == 2)) return "moved " + CellName(r, c);
+            if (r == 200 && c == 3) return std::string("u");
+            return CellName(r, c);
+        });
+        EXPECT_EQ(cells.count(), 0) << "told before the refill is done";
+        QCoreApplication::sendPostedEvents(grid.model(), QEvent::MetaCall);
+        ASSERT_EQ(cells.count(), 2);
+        const auto span = [&](int k) {
+            return std::array{
+                cells[k][0].value<QModelIndex>().row(), cells[k][0].value<QModelIndex>().column(),
+                cells[k][1].value<QModelIndex>().row(), cells[k][1].value<QModelIndex>().column()};
+        };
+        EXPECT_EQ(span(0), (std::array{41, 0, 42, 1}));
+        EXPECT_EQ(span(1), (std::array{199, 2, 199, 2}));
+        QApplication::processEvents();
+        const QRegion moved = QRegion(rect(42, 1)) + rect(42, 2) + rect(43, 1) + rect(43, 2);
+        EXPECT_EQ(region.painted.boundingRect(), moved.boundingRect());
+        EXPECT_EQ(grid.TextMatrix(43, 2), "moved 43:2");
     }
-    EXPECT_EQ(grid.TextMatrix(42, 2), "moved 2");
+
+    // A group drag changes x and y of every row: one change, and of the rows in view only their
+    // x and y cells repaint.
+    cells.clear();
+    {
+        PaintedRegion region(grid.viewport());
+        refill([](int r, int c) {
+            if (c == 1 || c == 2) return "all " + CellName(r, c);
+            if (r == 200 && c == 3) return std::string("u");
+            return CellName(r, c);
+        });
+        QCoreApplication::sendPostedEvents(grid.model(), QEvent::MetaCall);
+        ASSERT_EQ(cells.count(), 1);
+        EXPECT_EQ(cells[0][0].value<QModelIndex>(), grid.model()->index(0, 0));
+        EXPECT_EQ(cells[0][1].value<QModelIndex>(), grid.model()->index(255, 1));
+        QApplication::processEvents();
+        int in_view = 0;
+        for (int r = 1; r < grid.Rows(); ++r) {
+            if (!grid.viewport()->rect().contains(rect(r, 1).center())) continue;
+            ++in_view;
+            for (int c = 1; c <= 4; ++c) {
+                EXPECT_EQ(region.painted.contains(rect(r, c).center()), c <= 2)
+                    << "row " << r << " column " << c;
+            }
+        }
+        EXPECT_GE(in_view, 5);
+    }
     EXPECT_EQ(headers.count(), 0);
 
     // Header texts changed in one refill reach the view as one change each way, once the
@@ -509,6 +588,23 @@ TEST(ListGrid, ARefillRepaintsOnlyTheCellsWhoseTextChanged) {
     EXPECT_EQ(headers[1][1].toInt(), 8);
     EXPECT_EQ(headers[1][2].toInt(), 19);
     EXPECT_EQ(grid.model()->headerData(19, Qt::Vertical).toString(), "twenty");
+}
+
+// A screen reader reads a refill's new texts through the grid's cells, in view or not, as soon
+// as the refill is done.
+TEST_F(ShownGrid, AScreenReaderReadsTheNewTextsOfARefillInViewOrNot) {
+    Show(257);
+    QAccessibleTableInterface* table =
+        QAccessible::queryAccessibleInterface(&grid)->tableInterface();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->cellAt(42, 1)->text(QAccessible::Name), "43:2");
+    grid.SetTextMatrix(42, 1, "12.5");
+    grid.SetTextMatrix(43, 1, "12.5");
+    grid.SetTextMatrix(43, 2, "-7");
+    grid.SetTextMatrix(250, 4, "255");
+    EXPECT_EQ(table->cellAt(42, 1)->text(QAccessible::Name), "-7");
+    EXPECT_EQ(table->cellAt(41, 0)->text(QAccessible::Name), "12.5");
+    EXPECT_EQ(table->cellAt(249, 3)->text(QAccessible::Name), "255");
 }
 
 // The revision tells a writer whether the grid still shows what it left: it changes with every
