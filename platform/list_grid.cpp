@@ -5,10 +5,13 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
+#include <QStyleOptionViewItem>
 #include <algorithm>
+#include <utility>
 
 #include "platform/grid_cell_painter.h"
 #include "platform/grid_text_model.h"
@@ -49,6 +52,9 @@ ListGrid::ListGrid(int rows, int cols, QWidget* parent)
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setWordWrap(false);
     setCornerButtonEnabled(false);
+    // Qt strokes its grid's lines pixel by pixel, which cost as much as the texts of the cells
+    // they frame; the grid fills the same pixels itself (PaintGridLines).
+    setGridStyle(Qt::NoPen);
 
     // The fixed row and column: headers that neither select nor resize.
     QHeaderView* top = horizontalHeader();
@@ -321,6 +327,57 @@ bool ListGrid::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return QTableView::eventFilter(watched, event);
+}
+
+void ListGrid::paintEvent(QPaintEvent* event) {
+    QTableView::paintEvent(event);
+    if (showGrid() && gridStyle() == Qt::NoPen) PaintGridLines(event->region());
+}
+
+// As Qt's table view draws its solid grid: in each part of the region, below every row and
+// right of every column (left of it right to left), as far as the rows and columns reach.
+void ListGrid::PaintGridLines(const QRegion& region) {
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QColor colour = QColor::fromRgba(
+        static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+    const QHeaderView* across = horizontalHeader();
+    const QHeaderView* down = verticalHeader();
+    if (across->count() == 0 || down->count() == 0) return;
+    const bool rtl = isRightToLeft();
+    const int x = across->length() - across->offset() - (rtl ? 0 : 1);
+    const int y = down->length() - down->offset() - 1;
+    QPainter painter(viewport());
+    for (QRect dirty : region) {
+        dirty.setBottom(std::min(dirty.bottom(), y));
+        if (rtl) {
+            dirty.setLeft(std::max(dirty.left(), viewport()->width() - x));
+        } else {
+            dirty.setRight(std::min(dirty.right(), x));
+        }
+        if (!dirty.isValid()) continue;
+        int left = across->visualIndexAt(dirty.left());
+        int right = across->visualIndexAt(dirty.right());
+        if (rtl) std::swap(left, right);
+        if (left == -1) left = 0;
+        if (right == -1) right = across->count() - 1;
+        const int top = down->visualIndexAt(dirty.top());
+        int bottom = down->visualIndexAt(dirty.bottom());
+        if (bottom == -1) bottom = down->count() - 1;
+        if (top == -1 || top > bottom) continue;
+        for (int v = top; v <= bottom; ++v) {
+            const int row = down->logicalIndex(v);
+            if (down->isSectionHidden(row)) continue;
+            const int at = rowViewportPosition(row) + rowHeight(row) - 1;
+            painter.fillRect(QRect(dirty.left(), at, dirty.width(), 1), colour);
+        }
+        for (int h = left; h <= right; ++h) {
+            const int col = across->logicalIndex(h);
+            if (across->isSectionHidden(col)) continue;
+            const int at = columnViewportPosition(col) + (rtl ? 0 : columnWidth(col) - 1);
+            painter.fillRect(QRect(at, dirty.top(), 1, dirty.height()), colour);
+        }
+    }
 }
 
 // Qt's own repaints the whole view for a change of more than one cell; the grid has no editors

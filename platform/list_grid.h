@@ -71,6 +71,7 @@ class ListGrid : public QTableView, public GridControl {
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     // The cells of a change that are in view repaint, and a screen reader hears of the change.
     void dataChanged(const QModelIndex& top_left, const QModelIndex& bottom_right,
                      const QList<int>& roles) override;
@@ -83,6 +84,8 @@ class ListGrid : public QTableView, public GridControl {
     void MakeCurrent(int row, int col);
     void ShowSelection();
     void PaintCorner();
+    // The grid's lines where Qt's table view draws them, in its colour, each as one fill.
+    void PaintGridLines(const QRegion& region);
 
     GridTextModel* model_;
     QWidget* corner_ = nullptr;

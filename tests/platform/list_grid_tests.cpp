@@ -590,6 +590,52 @@ TEST_F(ShownGrid, ARefillRepaintsOnlyTheChangedCellsInViewAndTellsEachRunOfRowsO
     EXPECT_EQ(grid.model()->headerData(19, Qt::Vertical).toString(), "twenty");
 }
 
+// The grid fills its lines itself where Qt's table view strokes them: the same pixels, whole
+// and in any part repainted, with rows that fill the view and rows that end above its bottom,
+// scrolled or not, left to right and right to left.
+TEST_F(ShownGrid, TheGridsLinesAreThePixelsQtsSolidGridDraws) {
+    grid.SetColWidth(2, 1200);
+    grid.SetColWidth(3, 700);
+    const auto picture = [&](const QRegion& part) {
+        QImage image(grid.viewport()->size(), QImage::Format_RGB32);
+        image.fill(QColor(1, 2, 3));
+        grid.viewport()->render(&image, QPoint(), part);
+        return image;
+    };
+    struct Case {
+        const char* what;
+        int rows, top;
+        Qt::LayoutDirection direction;
+    };
+    const Case cases[] = {{"rows beyond the view, scrolled", 257, 40, Qt::LeftToRight},
+                          {"rows ending above the bottom", 4, 1, Qt::LeftToRight},
+                          {"right to left", 257, 7, Qt::RightToLeft}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        grid.setLayoutDirection(c.direction);
+        Show(c.rows);
+        grid.SetTopRow(c.top);
+        QApplication::processEvents();
+        const QRect cell = grid.visualRect(grid.model()->index(c.top, 1));
+        const QRegion parts[] = {QRegion(grid.viewport()->rect()), QRegion(cell),
+                                 QRegion(cell.adjusted(-7, -5, 9, 13)) + QRect(3, 150, 200, 40),
+                                 QRegion(QRect(cell.right() - 1, 0, 3, grid.viewport()->height()))};
+        for (const QRegion& part : parts) {
+            ASSERT_EQ(grid.gridStyle(), Qt::NoPen);
+            const QImage own = picture(part);
+            grid.setGridStyle(Qt::SolidLine);
+            const QImage qt = picture(part);
+            grid.setGridStyle(Qt::NoPen);
+            EXPECT_EQ(own, qt) << "part " << part.boundingRect().x() << ","
+                               << part.boundingRect().y() << " " << part.boundingRect().width()
+                               << "x" << part.boundingRect().height();
+            QImage blank(own.size(), QImage::Format_RGB32);
+            blank.fill(QColor(1, 2, 3));
+            EXPECT_NE(own, blank) << "the part shows nothing";
+        }
+    }
+}
+
 // A screen reader reads a refill's new texts through the grid's cells, in view or not, as soon
 // as the refill is done.
 TEST_F(ShownGrid, AScreenReaderReadsTheNewTextsOfARefillInViewOrNot) {
