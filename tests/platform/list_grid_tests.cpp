@@ -596,8 +596,11 @@ TEST_F(ShownGrid, ARefillRepaintsOnlyTheChangedCellsInViewAndTellsEachRunOfRowsO
 TEST_F(ShownGrid, TheGridsLinesAreThePixelsQtsSolidGridDraws) {
     grid.SetColWidth(2, 1200);
     grid.SetColWidth(3, 700);
+    // At the screen's density: ctest runs this case once more on a screen of twice the density.
     const auto picture = [&](const QRegion& part) {
-        QImage image(grid.viewport()->size(), QImage::Format_RGB32);
+        const qreal density = grid.devicePixelRatioF();
+        QImage image(grid.viewport()->size() * density, QImage::Format_RGB32);
+        image.setDevicePixelRatio(density);
         image.fill(QColor(1, 2, 3));
         grid.viewport()->render(&image, QPoint(), part);
         return image;
@@ -629,7 +632,7 @@ TEST_F(ShownGrid, TheGridsLinesAreThePixelsQtsSolidGridDraws) {
             EXPECT_EQ(own, qt) << "part " << part.boundingRect().x() << ","
                                << part.boundingRect().y() << " " << part.boundingRect().width()
                                << "x" << part.boundingRect().height();
-            QImage blank(own.size(), QImage::Format_RGB32);
+            QImage blank = own;
             blank.fill(QColor(1, 2, 3));
             EXPECT_NE(own, blank) << "the part shows nothing";
         }
