@@ -1,8 +1,10 @@
 #include "platform/grid_text_model.h"
 
 #include <algorithm>
+#include <bit>
 #include <utility>
 
+#include "model/numbers.h"
 #include "platform/list_grid.h"
 
 namespace ostrane {
@@ -26,6 +28,9 @@ GridTextModel::GridTextModel(int rows, int cols, ListGrid* view)
       rows_(std::max(1, rows)),
       cols_(std::max(1, cols)),
       cells_(static_cast<size_t>(rows_) * cols_),
+      number_bits_(cells_.size()),
+      number_form_(cells_.size()),
+      unmade_(cells_.size()),
       view_(view),
       cell_changed_(cells_.size()) {}
 
@@ -35,22 +40,55 @@ void GridTextModel::SetRows(int rows) {
     if (rows > rows_) {
         beginInsertRows(QModelIndex(), rows_ - 1, rows - 2);
         rows_ = rows;
-        cells_.resize(static_cast<size_t>(rows_) * cols_);
-        cell_changed_.resize(cells_.size());
+        Resize();
         endInsertRows();
     } else if (rows < rows_) {
         beginRemoveRows(QModelIndex(), rows - 1, rows_ - 2);
         rows_ = rows;
-        cells_.resize(static_cast<size_t>(rows_) * cols_);
-        cell_changed_.resize(cells_.size());
+        Resize();
         endRemoveRows();
     }
 }
 
+void GridTextModel::Resize() {
+    const size_t n = static_cast<size_t>(rows_) * cols_;
+    cells_.resize(n);
+    number_bits_.resize(n);
+    number_form_.resize(n);
+    unmade_.resize(n);
+    cell_changed_.resize(n);
+}
+
 bool GridTextModel::SetText(int row, int col, std::string_view text) {
-    std::string& cell = cells_[Index(row, col)];
+    const size_t i = Index(row, col);
+    std::string& cell = cells_[i];
+    if (unmade_[i]) MakeText(i);
     if (SameText(cell, text)) return false;
     cell.assign(text);
+    number_form_[i] = 0;
+    Changed(row, col);
+    return true;
+}
+
+bool GridTextModel::SetNumber(int row, int col, float value, NumberForm form) {
+    const size_t i = Index(row, col);
+    const uint32_t bits = std::bit_cast<uint32_t>(value);
+    const uint8_t kind = form == NumberForm::kFloat ? 1 : 2;
+    if (number_form_[i] == kind && number_bits_[i] == bits) return false;
+    number_bits_[i] = bits;
+    number_form_[i] = kind;
+    unmade_[i] = 1;
+    Changed(row, col);
+    return true;
+}
+
+void GridTextModel::MakeText(size_t i) const {
+    const float value = std::bit_cast<float>(number_bits_[i]);
+    cells_[i].assign((number_form_[i] == 1 ? FormatFloat(value) : FormatMapValue(value)).view());
+    unmade_[i] = 0;
+}
+
+void GridTextModel::Changed(int row, int col) {
     ++revision_;
     if (row == 0 && col > 0) {
         HeaderChanged(Qt::Horizontal, col - 1);
@@ -59,7 +97,6 @@ bool GridTextModel::SetText(int row, int col, std::string_view text) {
     } else if (row > 0) {
         CellChanged(row, col);
     }
-    return true;
 }
 
 void GridTextModel::SetHighlight(int top, int bottom, int left, int right) {

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "view/controls.h"
+
 namespace ostrane {
 
 class ListGrid;
@@ -31,7 +33,12 @@ class GridTextModel : public QAbstractTableModel {
         return row >= 0 && row < rows_ && col >= 0 && col < cols_;
     }
 
-    const std::string& Text(int row, int col) const { return cells_[Index(row, col)]; }
+    // A cell given a number makes its text the first time it is read.
+    const std::string& Text(int row, int col) const {
+        const size_t i = Index(row, col);
+        if (unmade_[i]) MakeText(i);
+        return cells_[i];
+    }
 
     // Stores the text, only when it changed; true when it did. The cells changed during one
     // refill are told to the view when it is done: one change for each run of adjacent rows
@@ -40,6 +47,10 @@ class GridTextModel : public QAbstractTableModel {
     // texts changed during one refill (all 256 of the fixed column when the rows grow) are
     // likewise told once each way.
     bool SetText(int row, int col, std::string_view text);
+    // Keeps the number and tells its cell changed, as SetText does, only when the number or its
+    // form differs from the one the cell was last given, bit for bit; its text is made when the
+    // cell is shown or read. True when it changed.
+    bool SetNumber(int row, int col, float value, NumberForm form);
 
     // The highlighted block in matrix coordinates; rows repaint where the block changed.
     void SetHighlight(int top, int bottom, int left, int right);
@@ -54,6 +65,9 @@ class GridTextModel : public QAbstractTableModel {
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
   private:
+    void Changed(int row, int col);
+    void MakeText(size_t i) const;
+    void Resize();
     void HeaderChanged(Qt::Orientation orientation, int section);
     void CellChanged(int row, int col);
     // Tells the view, once the events of the refill have run, of what changed in it.
@@ -72,7 +86,12 @@ class GridTextModel : public QAbstractTableModel {
 
     int rows_;
     int cols_;
-    std::vector<std::string> cells_;
+    mutable std::vector<std::string> cells_;
+    // Each cell's number, where it was given one, and its form (0 for a cell given a text);
+    // a flag where its text is still to be made.
+    std::vector<uint32_t> number_bits_;
+    std::vector<uint8_t> number_form_;
+    mutable std::vector<uint8_t> unmade_;
     uint64_t revision_ = 0;
     const ListGrid* view_;
     // Nothing is highlighted until the grid says so.

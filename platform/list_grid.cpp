@@ -124,6 +124,12 @@ void ListGrid::SetTextMatrix(int row, int col, std::string_view text) {
     if (model_->SetText(row, col, text) && row == 0 && col == 0 && corner_) corner_->update();
 }
 
+void ListGrid::SetNumberMatrix(int row, int col, float value, NumberForm form) {
+    if (!model_->InRange(row, col)) return;
+    if (model_->SetNumber(row, col, value, form) && row == 0 && col == 0 && corner_)
+        corner_->update();
+}
+
 uint64_t ListGrid::Revision() const {
     return model_->Revision();
 }

@@ -24,6 +24,7 @@ class ListGrid : public QTableView, public GridControl {
     void SetColWidth(int col, int twips) override;
     std::string TextMatrix(int row, int col) const override;
     void SetTextMatrix(int row, int col, std::string_view text) override;
+    void SetNumberMatrix(int row, int col, float value, NumberForm form) override;
     uint64_t Revision() const override;
     int Row() const override;
     void SetRow(int row) override;

@@ -147,10 +147,10 @@ void DrawSection(const SectionRec& sec, int secnum, const EditorState& st, PlanV
         const PointRec& p = sec.points[r - 1];
         if (number_points) points.SetTextMatrix(r, 0, FormatInt(r - 1).view());
         if (const unsigned stale = memo.points.Stale(r, PointRecord(p))) {
-            if (stale & 1u) points.SetTextMatrix(r, 1, FormatFloat(p.x).view());
-            if (stale & 2u) points.SetTextMatrix(r, 2, FormatFloat(p.y).view());
-            if (stale & 4u) points.SetTextMatrix(r, 3, FormatMapValue(p.u).view());
-            if (stale & 8u) points.SetTextMatrix(r, 4, FormatMapValue(p.v).view());
+            if (stale & 1u) points.SetNumberMatrix(r, 1, p.x, NumberForm::kFloat);
+            if (stale & 2u) points.SetNumberMatrix(r, 2, p.y, NumberForm::kFloat);
+            if (stale & 4u) points.SetNumberMatrix(r, 3, p.u, NumberForm::kMapValue);
+            if (stale & 8u) points.SetNumberMatrix(r, 4, p.v, NumberForm::kMapValue);
         }
         if (c.ShowPoints())
             picture.AddMarker(r - 1, many ? many->Contains(r - 1) : points.Row() == r);

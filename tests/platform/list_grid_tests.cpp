@@ -656,6 +656,57 @@ TEST_F(ShownGrid, AScreenReaderReadsTheNewTextsOfARefillInViewOrNot) {
     EXPECT_EQ(table->cellAt(249, 3)->text(QAccessible::Name), "255");
 }
 
+// A cell given a number shows and reads as the number's text; it changes, and the revision
+// with it, only when the number or its form changes bit for bit, or a text replaces it.
+TEST(ListGrid, ACellGivenANumberReadsAsItsTextAndChangesWithItsBits) {
+    ListGrid grid(4, 5);
+    Fill(grid);
+    QCoreApplication::sendPostedEvents(grid.model(), QEvent::MetaCall);
+    QSignalSpy cells(grid.model(), &QAbstractItemModel::dataChanged);
+    struct Step {
+        const char* what;
+        std::function<void()> write;
+        bool changes;
+        const char* reads;  // cell (2, 3) afterwards
+    };
+    const std::vector<Step> steps = {
+        {"a number", [&] { grid.SetNumberMatrix(2, 3, -1234.5f, NumberForm::kFloat); }, true,
+         "-1234.5"},
+        {"the same number", [&] { grid.SetNumberMatrix(2, 3, -1234.5f, NumberForm::kFloat); },
+         false, "-1234.5"},
+        {"its text", [&] { grid.SetTextMatrix(2, 3, "-1234.5"); }, false, "-1234.5"},
+        {"another number", [&] { grid.SetNumberMatrix(2, 3, 1.0e30f, NumberForm::kFloat); }, true,
+         "1E+30"},
+        {"a map value", [&] { grid.SetNumberMatrix(2, 3, 0.5f, NumberForm::kMapValue); }, true,
+         "127"},
+        {"the same bits as a float", [&] { grid.SetNumberMatrix(2, 3, 0.5f, NumberForm::kFloat); },
+         true, "0.5"},
+        {"zero", [&] { grid.SetNumberMatrix(2, 3, 0.0f, NumberForm::kFloat); }, true, "0"},
+        {"minus zero", [&] { grid.SetNumberMatrix(2, 3, -0.0f, NumberForm::kFloat); }, true, "-0"},
+        {"a text", [&] { grid.SetTextMatrix(2, 3, "x"); }, true, "x"},
+        {"the number again", [&] { grid.SetNumberMatrix(2, 3, -0.0f, NumberForm::kFloat); }, true,
+         "-0"},
+        {"a cell outside", [&] { grid.SetNumberMatrix(9, 3, 1, NumberForm::kFloat); }, false, "-0"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const uint64_t before = grid.Revision();
+        cells.clear();
+        step.write();
+        QCoreApplication::sendPostedEvents(grid.model(), QEvent::MetaCall);
+        EXPECT_EQ(grid.Revision() != before, step.changes);
+        EXPECT_EQ(cells.count(), step.changes ? 1 : 0);
+        EXPECT_EQ(grid.TextMatrix(2, 3), step.reads);
+        EXPECT_EQ(grid.model()->index(1, 2).data().toString().toStdString(), step.reads);
+    }
+    // Rows that go and come back hold no number.
+    grid.SetRows(2);
+    grid.SetRows(4);
+    EXPECT_EQ(grid.TextMatrix(2, 3), "");
+    grid.SetNumberMatrix(2, 3, -0.0f, NumberForm::kFloat);
+    EXPECT_EQ(grid.TextMatrix(2, 3), "-0");
+}
+
 // The revision tells a writer whether the grid still shows what it left: it changes with every
 // change of a text or of the row count, by anyone, and only then.
 TEST(ListGrid, TheRevisionChangesWithEveryChangeOfATextOrTheRowCount) {
