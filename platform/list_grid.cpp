@@ -2,12 +2,15 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QScrollBar>
+#include <QStyleFactory>
 #include <QStyleOptionHeader>
 #include <QStyleOptionViewItem>
 #include <algorithm>
@@ -33,10 +36,35 @@ class FixedColumnHeader : public QHeaderView {
     QSize sizeHint() const override { return {minimumWidth(), defaultSectionSize()}; }
 };
 
+// The application's style, but for the panel Qt's table view asks it to draw under each cell:
+// for a cell neither selected nor of an alternate row, which every cell of the grid is, the
+// style draws none, yet it works out its frame colours anew at each call, which cost as much
+// as a changed cell's text.
+class GridStyle : public QProxyStyle {
+  public:
+    using QProxyStyle::QProxyStyle;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        if (element == PE_PanelItemViewRow) {
+            const auto* item = qstyleoption_cast<const QStyleOptionViewItem*>(option);
+            if (item && !(item->state & State_Selected) &&
+                !(item->features & QStyleOptionViewItem::Alternate)) {
+                return;
+            }
+        }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+};
+
 }  // namespace
 
 ListGrid::ListGrid(int rows, int cols, QWidget* parent)
     : QTableView(parent), model_(new GridTextModel(rows, cols, this)) {
+    if (QStyle* base = QStyleFactory::create(QApplication::style()->name())) {
+        auto* own = new GridStyle(base);
+        own->setParent(this);
+        setStyle(own);
+    }
     setVerticalHeader(new FixedColumnHeader(this));
     setModel(model_);
     setItemDelegate(new GridCellPainter(this));

@@ -11,6 +11,7 @@
 #include <QPaintEvent>
 #include <QRegion>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QStyleHints>
 #include <QTest>
 #include <QToolTip>
@@ -636,6 +637,33 @@ TEST_F(ShownGrid, TheGridsLinesAreThePixelsQtsSolidGridDraws) {
             blank.fill(QColor(1, 2, 3));
             EXPECT_NE(own, blank) << "the part shows nothing";
         }
+    }
+}
+
+// The grid draws its cells as the application's own style does: with the current row's block
+// highlighted and with marked rows.
+TEST_F(ShownGrid, TheCellsArePaintedAsInTheApplicationsStyle) {
+    Show(257);
+    grid.SetTopRow(40);
+    const auto picture = [&] {
+        QApplication::processEvents();
+        return grid.grab().toImage();
+    };
+    QStyle* own = grid.style();
+    ASSERT_NE(own, QApplication::style());
+    const std::function<void()> shows[] = {
+        [&] { grid.SetRow(42), grid.SetRowSel(44), grid.SetColSel(3); },
+        [&] {
+            grid.SetMarkedRows({41, 43, 47});
+        },
+        [&] { grid.SetEnabled(false); },
+    };
+    for (const auto& show : shows) {
+        show();
+        const QImage shown = picture();
+        grid.setStyle(QApplication::style());
+        EXPECT_EQ(shown, picture());
+        grid.setStyle(own);
     }
 }
 
