@@ -69,6 +69,81 @@ bool EditHistory::End(const Airfield& airfield) {
     return true;
 }
 
+namespace {
+
+// The changes of two steps to the records of one kind, each sorted by index, as one: a record
+// changed by both goes from the first's before to the second's after, and one that ends as it
+// began is left out.
+template <typename Change>
+std::vector<Change> JoinedChanges(const std::vector<Change>& first,
+                                  const std::vector<Change>& second) {
+    std::vector<Change> joined;
+    joined.reserve(first.size() + second.size());
+    auto a = first.begin(), b = second.begin();
+    while (a != first.end() || b != second.end()) {
+        Change c;
+        if (b == second.end() || (a != first.end() && a->index < b->index)) {
+            c = *a++;
+        } else if (a == first.end() || b->index < a->index) {
+            c = *b++;
+        } else {
+            c = {a->index, a->before, b->after};
+            ++a;
+            ++b;
+        }
+        if (!SameBits(c.before, c.after)) joined.push_back(c);
+    }
+    return joined;
+}
+
+}  // namespace
+
+EditHistory::Step EditHistory::Joined(const Step& first, const Step& second) {
+    Step step;
+    step.place = first.place;
+    step.numpoints_before = first.numpoints_before;
+    step.numpoints_after = second.numpoints_after;
+    step.numelements_before = first.numelements_before;
+    step.numelements_after = second.numelements_after;
+    if (first.renamed || second.renamed) {
+        step.texture_before = first.renamed ? first.texture_before : second.texture_before;
+        step.texture_after = second.renamed ? second.texture_after : first.texture_after;
+        step.renamed = step.texture_before != step.texture_after;
+        if (!step.renamed) step.texture_before = step.texture_after = std::string();
+    }
+    step.points = JoinedChanges(first.points, second.points);
+    step.elements = JoinedChanges(first.elements, second.elements);
+    return step;
+}
+
+bool EditHistory::ChangesNothing(const Step& step) {
+    return !step.renamed && step.points.empty() && step.elements.empty() &&
+           step.numpoints_before == step.numpoints_after &&
+           step.numelements_before == step.numelements_after;
+}
+
+bool EditHistory::JoinLast() {
+    if (IsOpen() || done_ < 2 || done_ != steps_.size()) return false;
+    const Step& first = steps_[done_ - 2];
+    const Step& second = steps_[done_ - 1];
+    if (first.place.section != second.place.section) return false;
+    const uint64_t after = dropped_ + done_;
+    if (saved_at_ && *saved_at_ == after - 1) return false;
+    Step joined = Joined(first, second);
+    bytes_ -= BytesOf(first) + BytesOf(second);
+    steps_.pop_back();
+    steps_.pop_back();
+    done_ -= 2;
+    if (!ChangesNothing(joined)) {
+        bytes_ += BytesOf(joined);
+        steps_.push_back(std::move(joined));
+        ++done_;
+    }
+    // The state after both keeps its place in the count of steps done.
+    if (saved_at_ && *saved_at_ == after) saved_at_ = dropped_ + done_;
+    return true;
+}
+
 void EditHistory::Push(Step step) {
     // A new step after an undo replaces the steps that could have been redone; a saved state
     // among them can no longer be reached.

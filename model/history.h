@@ -44,6 +44,11 @@ class EditHistory {
     // step was recorded; false also when no step was open.
     bool End(const Airfield& airfield);
     bool IsOpen() const { return open_ != nullptr && open_section_ >= 0; }
+    // Joins the last step done to the one before it, as one step from the state before the
+    // earlier to the state after the later, so that one undo takes both back: where no step is
+    // open, both are on one section, none was undone after them and the state between them is
+    // not the saved one. A joined step that changes nothing is dropped. True when joined.
+    bool JoinLast();
     int OpenSection() const { return open_section_; }
 
     // The step that Undo or Redo would take back or do again.
@@ -89,6 +94,8 @@ class EditHistory {
         std::vector<ElementChange> elements;
     };
     static std::size_t BytesOf(const Step& step);
+    static Step Joined(const Step& first, const Step& second);
+    static bool ChangesNothing(const Step& step);
     static void Apply(const Step& step, bool forward, Airfield& airfield);
     void Push(Step step);
 

@@ -34,7 +34,7 @@ int64_t Sixtyfourths(qreal v) {
     return std::llround(v * 64);
 }
 
-constexpr int kMaxLength = 64;
+constexpr int kMaxLength = 128;
 
 }  // namespace
 
@@ -145,12 +145,10 @@ bool KeptGlyphs::Draw(QPainter& painter, const QRect& room, int flags, QStringVi
     int64_t x[kMaxLength], width = 0;
     if (!Advances(text, index, x, &width)) return false;
     // drawText places the line in the room by its alignment, in floating point, and takes the
-    // place to 1/64 pixel towards zero; a line that does not fit is clipped to the room, which a
-    // glyph run is not.
+    // place to 1/64 pixel towards zero; a line that does not fit is clipped to the room.
     const QRectF r(room);
     const qreal spare_x = r.width() - static_cast<qreal>(width) / 64;
     const qreal spare_y = r.height() - static_cast<qreal>(line_height_) / 64;
-    if (spare_x < 0 || spare_y < 0) return false;
     const qreal xoff = flags & Qt::AlignRight     ? spare_x
                        : flags & Qt::AlignHCenter ? spare_x / 2
                                                   : 0;
@@ -170,7 +168,14 @@ bool KeptGlyphs::Draw(QPainter& painter, const QRect& room, int flags, QStringVi
     run.setRawFont(raw_);
     run.setGlyphIndexes(glyphs);
     run.setPositions(positions);
-    painter.drawGlyphRun(QPointF(0, 0), run);
+    if (spare_x < 0 || spare_y < 0) {
+        painter.save();
+        painter.setClipRect(r, Qt::IntersectClip);
+        painter.drawGlyphRun(QPointF(0, 0), run);
+        painter.restore();
+    } else {
+        painter.drawGlyphRun(QPointF(0, 0), run);
+    }
     return true;
 }
 

@@ -24,7 +24,7 @@ class KeptGlyphs {
   public:
     // The characters of a number's text, and of the cursor readout's.
     static constexpr char16_t kNumberCharacters[] = u"0123456789-+.E\u2026";
-    static constexpr char16_t kReadoutCharacters[] = u"0123456789-+.E xyzom";
+    static constexpr char16_t kReadoutCharacters[] = u"0123456789-+.E xyzomdwh";
 
     // The glyphs of `characters` (at most 32) in the font as a painter on `device` uses it.
     // Usable() is false where the font lacks one of them or shapes them other than pair by pair.
@@ -37,10 +37,11 @@ class KeptGlyphs {
     std::optional<int> Width(QStringView text) const;
 
     // Draws the text as painter.drawText(room, flags, text) does, in the painter's pen, for
-    // flags of a horizontal and a vertical alignment alone (absolute or not). False, with nothing
-    // drawn, where that call would do more than put one run of these glyphs (a character not ours,
-    // other flags, a text too wide or too tall for the room, a painter with another font or one
-    // that scales or turns, a right-to-left painter); the caller then draws the text itself.
+    // flags of a horizontal and a vertical alignment alone (absolute or not), clipped to the room
+    // where it does not fit, as that call clips it. False, with nothing drawn, where that call
+    // would do more than put one run of these glyphs (a character not ours, other flags, a
+    // painter with another font or one that scales or turns, a right-to-left painter); the
+    // caller then draws the text itself.
     bool Draw(QPainter& painter, const QRect& room, int flags, QStringView text) const;
 
   private:

@@ -1,13 +1,20 @@
 #include "platform/list_grid.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QScrollBar>
+#include <QStyleFactory>
 #include <QStyleOptionHeader>
+#include <QStyleOptionViewItem>
 #include <algorithm>
+#include <utility>
 
 #include "platform/grid_cell_painter.h"
 #include "platform/grid_text_model.h"
@@ -29,10 +36,35 @@ class FixedColumnHeader : public QHeaderView {
     QSize sizeHint() const override { return {minimumWidth(), defaultSectionSize()}; }
 };
 
+// The application's style, but for the panel Qt's table view asks it to draw under each cell:
+// for a cell neither selected nor of an alternate row, which every cell of the grid is, the
+// style draws none, yet it works out its frame colours anew at each call, which cost as much
+// as a changed cell's text.
+class GridStyle : public QProxyStyle {
+  public:
+    using QProxyStyle::QProxyStyle;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        if (element == PE_PanelItemViewRow) {
+            const auto* item = qstyleoption_cast<const QStyleOptionViewItem*>(option);
+            if (item && !(item->state & State_Selected) &&
+                !(item->features & QStyleOptionViewItem::Alternate)) {
+                return;
+            }
+        }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+};
+
 }  // namespace
 
 ListGrid::ListGrid(int rows, int cols, QWidget* parent)
     : QTableView(parent), model_(new GridTextModel(rows, cols, this)) {
+    if (QStyle* base = QStyleFactory::create(QApplication::style()->name())) {
+        auto* own = new GridStyle(base);
+        own->setParent(this);
+        setStyle(own);
+    }
     setVerticalHeader(new FixedColumnHeader(this));
     setModel(model_);
     setItemDelegate(new GridCellPainter(this));
@@ -48,6 +80,9 @@ ListGrid::ListGrid(int rows, int cols, QWidget* parent)
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setWordWrap(false);
     setCornerButtonEnabled(false);
+    // Qt strokes its grid's lines pixel by pixel, which cost as much as the texts of the cells
+    // they frame; the grid fills the same pixels itself (PaintGridLines).
+    setGridStyle(Qt::NoPen);
 
     // The fixed row and column: headers that neither select nor resize.
     QHeaderView* top = horizontalHeader();
@@ -115,6 +150,12 @@ std::string ListGrid::TextMatrix(int row, int col) const {
 void ListGrid::SetTextMatrix(int row, int col, std::string_view text) {
     if (!model_->InRange(row, col)) return;
     if (model_->SetText(row, col, text) && row == 0 && col == 0 && corner_) corner_->update();
+}
+
+void ListGrid::SetNumberMatrix(int row, int col, float value, NumberForm form) {
+    if (!model_->InRange(row, col)) return;
+    if (model_->SetNumber(row, col, value, form) && row == 0 && col == 0 && corner_)
+        corner_->update();
 }
 
 uint64_t ListGrid::Revision() const {
@@ -320,6 +361,77 @@ bool ListGrid::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return QTableView::eventFilter(watched, event);
+}
+
+void ListGrid::paintEvent(QPaintEvent* event) {
+    QTableView::paintEvent(event);
+    if (showGrid() && gridStyle() == Qt::NoPen) PaintGridLines(event->region());
+}
+
+// As Qt's table view draws its solid grid: in each part of the region, below every row and
+// right of every column (left of it right to left), as far as the rows and columns reach.
+void ListGrid::PaintGridLines(const QRegion& region) {
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QColor colour = QColor::fromRgba(
+        static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+    const QHeaderView* across = horizontalHeader();
+    const QHeaderView* down = verticalHeader();
+    if (across->count() == 0 || down->count() == 0) return;
+    const bool rtl = isRightToLeft();
+    const int x = across->length() - across->offset() - (rtl ? 0 : 1);
+    const int y = down->length() - down->offset() - 1;
+    QPainter painter(viewport());
+    for (QRect dirty : region) {
+        dirty.setBottom(std::min(dirty.bottom(), y));
+        if (rtl) {
+            dirty.setLeft(std::max(dirty.left(), viewport()->width() - x));
+        } else {
+            dirty.setRight(std::min(dirty.right(), x));
+        }
+        if (!dirty.isValid()) continue;
+        int left = across->visualIndexAt(dirty.left());
+        int right = across->visualIndexAt(dirty.right());
+        if (rtl) std::swap(left, right);
+        if (left == -1) left = 0;
+        if (right == -1) right = across->count() - 1;
+        const int top = down->visualIndexAt(dirty.top());
+        int bottom = down->visualIndexAt(dirty.bottom());
+        if (bottom == -1) bottom = down->count() - 1;
+        if (top == -1 || top > bottom) continue;
+        for (int v = top; v <= bottom; ++v) {
+            const int row = down->logicalIndex(v);
+            if (down->isSectionHidden(row)) continue;
+            const int at = rowViewportPosition(row) + rowHeight(row) - 1;
+            painter.fillRect(QRect(dirty.left(), at, dirty.width(), 1), colour);
+        }
+        for (int h = left; h <= right; ++h) {
+            const int col = across->logicalIndex(h);
+            if (across->isSectionHidden(col)) continue;
+            const int at = columnViewportPosition(col) + (rtl ? 0 : columnWidth(col) - 1);
+            painter.fillRect(QRect(at, dirty.top(), 1, dirty.height()), colour);
+        }
+    }
+}
+
+// Qt's own repaints the whole view for a change of more than one cell; the grid has no editors
+// to update and never sizes itself to its contents, the rest of what Qt's own does.
+void ListGrid::dataChanged(const QModelIndex& top_left, const QModelIndex& bottom_right,
+                           const QList<int>& /*roles*/) {
+    if (!top_left.isValid() || !bottom_right.isValid()) return;
+    if (isVisible()) {
+        const QRect shown = visualRect(top_left).united(visualRect(bottom_right));
+        viewport()->update(shown.intersected(viewport()->rect()));
+    }
+    if (QAccessible::isActive()) {
+        QAccessibleTableModelChangeEvent change(this,
+                                                QAccessibleTableModelChangeEvent::DataChanged);
+        change.setFirstRow(top_left.row());
+        change.setFirstColumn(top_left.column());
+        change.setLastRow(bottom_right.row());
+        change.setLastColumn(bottom_right.column());
+        QAccessible::updateAccessibility(&change);
+    }
 }
 
 void ListGrid::PaintCorner() {

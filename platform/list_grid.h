@@ -24,6 +24,7 @@ class ListGrid : public QTableView, public GridControl {
     void SetColWidth(int col, int twips) override;
     std::string TextMatrix(int row, int col) const override;
     void SetTextMatrix(int row, int col, std::string_view text) override;
+    void SetNumberMatrix(int row, int col, float value, NumberForm form) override;
     uint64_t Revision() const override;
     int Row() const override;
     void SetRow(int row) override;
@@ -71,6 +72,10 @@ class ListGrid : public QTableView, public GridControl {
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    // The cells of a change that are in view repaint, and a screen reader hears of the change.
+    void dataChanged(const QModelIndex& top_left, const QModelIndex& bottom_right,
+                     const QList<int>& roles) override;
 
   private:
     // Row as it may stand with the current row count: a data row while there is one, else 0.
@@ -80,6 +85,8 @@ class ListGrid : public QTableView, public GridControl {
     void MakeCurrent(int row, int col);
     void ShowSelection();
     void PaintCorner();
+    // The grid's lines where Qt's table view draws them, in its colour, each as one fill.
+    void PaintGridLines(const QRegion& region);
 
     GridTextModel* model_;
     QWidget* corner_ = nullptr;

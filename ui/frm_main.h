@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -133,6 +134,10 @@ class frm_main : public QMainWindow, private PlanViewControls {
     // The selected points of the current section: a selection of many, or else the points
     // grid's current row's point.
     PointSelection Selected() const;
+
+    // The clock the arrow keys' runs are timed by; tests give one of their own.
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    void SetClock(Clock clock) { clock_ = std::move(clock); }
 
     // The commands of the menus, the buttons and the keys.
     const MainCommands& commands() const { return *commands_; }
@@ -348,6 +353,18 @@ class frm_main : public QMainWindow, private PlanViewControls {
     ListMemo lists_memo_;  // what the plan view last wrote to the lists' rows
     EditHistory history_;
     bool typing_ = false;  // a run of typing in the texture field is the open step
+    Clock clock_ = [] { return std::chrono::steady_clock::now(); };
+    // The last press of an arrow that moved points on the plan view, and the airfield's version
+    // it left.
+    struct Nudge {
+        int key;
+        bool shift;
+        int section;
+        PointSelection moved;
+        std::chrono::steady_clock::time_point at;
+        uint64_t version;
+    };
+    std::optional<Nudge> last_nudge_;
     QAction* act_undo_ = nullptr;
     QAction* act_redo_ = nullptr;
     std::unique_ptr<ProblemList> problems_;

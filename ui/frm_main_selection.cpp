@@ -4,6 +4,7 @@
 // row is the one selected point, as it always was.
 #include <QAction>
 #include <QKeyEvent>
+#include <chrono>
 #include <vector>
 
 #include "model/edits.h"
@@ -283,7 +284,19 @@ bool frm_main::PlanViewKey(QEvent* event) {
     const double steps = key->modifiers() & Qt::ShiftModifier ? 10 : 1;
     const double dx = sx * steps * state.zoom / (pic_airfield->ScaleWidth() / 2.0);
     const double dy = sy * steps * state.zoom / (pic_airfield->ScaleHeight() / 2.0);
-    Edit(moved.Indices().front(), [&](SectionRec& s) { return OffsetGroup(s, moved, dx, dy); });
+    // Presses of one arrow, each within a second of the one before with nothing done between,
+    // are one step, as a run of typing is.
+    const auto now = clock_();
+    const bool shift = key->modifiers() & Qt::ShiftModifier;
+    const bool runs_on = last_nudge_ && last_nudge_->key == key->key() &&
+                         last_nudge_->shift == shift && last_nudge_->section == state.currsec &&
+                         last_nudge_->moved == moved && last_nudge_->version == airfield_version_ &&
+                         now - last_nudge_->at < std::chrono::seconds(1);
+    if (Edit(moved.Indices().front(),
+             [&](SectionRec& s) { return OffsetGroup(s, moved, dx, dy); })) {
+        if (runs_on) history_.JoinLast();
+        last_nudge_ = Nudge{key->key(), shift, state.currsec, moved, now, airfield_version_};
+    }
     DrawAirfield(state.currsec);
     ShowReadout();
     return true;

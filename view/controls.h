@@ -13,6 +13,9 @@
 
 namespace ostrane {
 
+// How a cell shows a number: as FormatFloat or as FormatMapValue gives its text.
+enum class NumberForm : uint8_t { kFloat, kMapValue };
+
 // A list grid of the flex-grid kind. Row 0 is a fixed header row and column 0 a fixed column;
 // data row r shows record r - 1.
 class GridControl {
@@ -27,6 +30,10 @@ class GridControl {
     virtual void SetColWidth(int col, int twips) = 0;
     virtual std::string TextMatrix(int row, int col) const = 0;
     virtual void SetTextMatrix(int row, int col, std::string_view text) = 0;
+    // Sets the cell to the number's text in that form. A grid may keep the number and make its
+    // text only once the cell is shown or read: a refill that moves every point then formats
+    // the rows in view alone.
+    virtual void SetNumberMatrix(int row, int col, float value, NumberForm form);
     // A number that changes whenever a cell's text or the row count may have changed, by
     // whoever wrote it: equal numbers mean the grid shows what it showed when the first was read.
     virtual uint64_t Revision() const = 0;

@@ -146,11 +146,11 @@ void DrawSection(const SectionRec& sec, int secnum, const EditorState& st, PlanV
     for (int r = 1; r <= np; ++r) {
         const PointRec& p = sec.points[r - 1];
         if (number_points) points.SetTextMatrix(r, 0, FormatInt(r - 1).view());
-        if (!memo.points.Shows(r, PointRecord(p))) {
-            points.SetTextMatrix(r, 1, FormatFloat(p.x).view());
-            points.SetTextMatrix(r, 2, FormatFloat(p.y).view());
-            points.SetTextMatrix(r, 3, FormatMapValue(p.u).view());
-            points.SetTextMatrix(r, 4, FormatMapValue(p.v).view());
+        if (const unsigned stale = memo.points.Stale(r, PointRecord(p))) {
+            if (stale & 1u) points.SetNumberMatrix(r, 1, p.x, NumberForm::kFloat);
+            if (stale & 2u) points.SetNumberMatrix(r, 2, p.y, NumberForm::kFloat);
+            if (stale & 4u) points.SetNumberMatrix(r, 3, p.u, NumberForm::kMapValue);
+            if (stale & 8u) points.SetNumberMatrix(r, 4, p.v, NumberForm::kMapValue);
         }
         if (c.ShowPoints())
             picture.AddMarker(r - 1, many ? many->Contains(r - 1) : points.Row() == r);
@@ -164,10 +164,10 @@ void DrawSection(const SectionRec& sec, int secnum, const EditorState& st, PlanV
     for (int r = 1; r <= ne; ++r) {
         const ElementRec& el = sec.elements[r - 1];
         if (number_elements) elements.SetTextMatrix(r, 0, FormatInt(r - 1).view());
-        if (!memo.elements.Shows(r, ElementRecord(el))) {
-            elements.SetTextMatrix(r, 1, FormatInt(el.p1).view());
-            elements.SetTextMatrix(r, 2, FormatInt(el.p2).view());
-            elements.SetTextMatrix(r, 3, FormatInt(el.p3).view());
+        if (const unsigned stale = memo.elements.Stale(r, ElementRecord(el))) {
+            if (stale & 1u) elements.SetTextMatrix(r, 1, FormatInt(el.p1).view());
+            if (stale & 2u) elements.SetTextMatrix(r, 2, FormatInt(el.p2).view());
+            if (stale & 4u) elements.SetTextMatrix(r, 3, FormatInt(el.p3).view());
         }
     }
     memo.elements.End(elements);

@@ -45,7 +45,7 @@ class PlanViewControls {
 // writes only the rows whose records changed since: each row's record as it was then, bit for
 // bit, and the grid's revision once the refill was done. Any other write to a grid, and any
 // change of its row count, changes its revision, and the next refill writes every row again. A
-// drag, which changes one or two points a move, then writes their rows alone.
+// drag, which changes one or two points a move, then writes their changed cells alone.
 class ListMemo {
   public:
     // One grid's rows; each record as the bits of the fields its row shows.
@@ -55,12 +55,17 @@ class ListMemo {
         using Record = std::array<uint32_t, N>;
         // Trusts what is remembered while the grid is as the last refill left it.
         void Begin(const GridControl& grid) { trusted_ = written_ && *written_ == grid.Revision(); }
-        // Whether row r shows this record already; if not, remembers it as written.
-        bool Shows(int r, const Record& record) {
+        // The fields of row r whose shown text may differ from this record's, one bit each
+        // (bit k for field k; every bit when the grid is not trusted), and remembers the record
+        // as written: a group drag, which moves x and y of every point, writes neither u nor v.
+        unsigned Stale(int r, const Record& record) {
             Record& kept = records_[static_cast<size_t>(r)];
-            if (trusted_ && kept == record) return true;
+            unsigned stale = 0;
+            for (size_t k = 0; k < N; ++k) {
+                if (!trusted_ || kept[k] != record[k]) stale |= 1u << k;
+            }
             kept = record;
-            return false;
+            return stale;
         }
         void End(const GridControl& grid) { written_ = grid.Revision(); }
 

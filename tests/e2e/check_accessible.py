@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Reads the editor's window through the desktop's accessibility tree (AT-SPI), as a screen
 reader does, and fails for a control that takes the focus without a name. Also checks the
-names the window promises and that the points grid exposes its cells.
+names the window promises, that the points grid exposes its cells, and that a row the grid
+gains (a point added by pressing "Add Point" through the reader) reads back at once.
 
 Usage: check_accessible.py EXPECTED_CELL...   (the first data row of the points grid)
 """
@@ -33,6 +34,28 @@ def walk(node, depth=0):
         child = node.getChildAtIndex(i)
         if child is not None:
             yield from walk(child, depth + 1)
+
+
+def check_added_row_reads(app, points):
+    """Presses "Add Point" as a reader's user does; the grid's new row then reads back."""
+    buttons = [n for n in walk(app) if n.getRoleName() == "push button" and n.name == "Add Point"]
+    if not buttons:
+        return ["no button named 'Add Point'"]
+    rows_before = points.queryTable().nRows
+    action = buttons[0].queryAction()
+    names = [action.getName(i).lower() for i in range(action.nActions)]
+    action.doAction(names.index("press") if "press" in names else 0)
+    end = time.time() + 5
+    while points.queryTable().nRows == rows_before and time.time() < end:
+        time.sleep(0.1)
+    table = points.queryTable()
+    if table.nRows != rows_before + 1:
+        return [f"the points grid has {table.nRows} rows after Add Point, not {rows_before + 1}"]
+    # The added point lies at the origin, its map values 0.
+    got = [table.getAccessibleAt(rows_before, c).name for c in range(4)]
+    if got != ["0", "0", "0", "0"]:
+        return [f"the added point's row reads {got}"]
+    return []
 
 
 def main():
@@ -74,6 +97,8 @@ def main():
         headers = [table.getColumnDescription(c) for c in range(table.nColumns)]
         if headers[:4] != ["X", "Y", "X_Map", "Y_Map"]:
             failures.append(f"the points grid's headers read {headers}")
+
+        failures += check_added_row_reads(app, tables[0])
 
     for f in failures:
         print("FAIL:", f)

@@ -6,6 +6,7 @@
 #include <malloc.h>
 
 #include <bit>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -294,6 +295,81 @@ TEST(EditHistory, KnowsWhenTheAirfieldHoldsWhatWasSaved) {
     history.Undo(*field);
     EXPECT_FALSE(history.AtSaved());
     history.MarkSaved();
+    EXPECT_TRUE(history.AtSaved());
+}
+
+// Two steps joined are undone and redone as one, from the state before the first to the state
+// after the second, bit for bit; steps that must stay apart are not joined.
+TEST(EditHistory, TheLastTwoStepsJoinedAreUndoneAndRedoneAsOne) {
+    auto field = Patterned(11, 2);
+    EditHistory history;
+    // Each move puts the point at a place no earlier move used, so that every move is a step.
+    float place = 1;
+    const auto move = [&](int s, int p) {
+        history.Begin(*field, s, p);
+        field->sections[s].points[p].x = place++;
+        history.End(*field);
+    };
+    const auto rename = [&](const std::string& name) {
+        history.Begin(*field, 0);
+        SetTexture(field->sections[0], name);
+        history.End(*field);
+    };
+
+    move(0, 1);  // a step before, which stays apart
+    const Airfield before = *field;
+    move(0, 3);
+    rename(field->sections[0].texture + "x");
+    move(0, 3);  // the same point again
+    move(0, 5);
+    const Airfield after = *field;
+    EXPECT_TRUE(history.JoinLast());
+    EXPECT_TRUE(history.JoinLast());
+    EXPECT_TRUE(history.JoinLast());
+    EXPECT_EQ(history.UndoCount(), 2u);
+    ASSERT_TRUE(history.Undo(*field));
+    EXPECT_EQ(AirfieldDifference(*field, before), "");
+    ASSERT_TRUE(history.Redo(*field));
+    EXPECT_EQ(AirfieldDifference(*field, after), "");
+
+    // A step on another section, after an undo, with a saved state between, alone, or open:
+    // not joined.
+    struct Refused {
+        const char* what;
+        std::function<void()> make;
+    };
+    const std::vector<Refused> refused = {
+        {"other section", [&] { move(0, 2), move(1, 2); }},
+        {"after an undo", [&] { move(0, 2), move(0, 4), history.Undo(*field); }},
+        {"saved between", [&] { move(0, 2), history.MarkSaved(), move(0, 4); }},
+        {"one step", [&] { history.Clear(), move(0, 2); }},
+        {"open", [&] { move(0, 2), move(0, 4), history.Begin(*field, 0); }},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.what);
+        r.make();
+        const std::size_t count = history.UndoCount();
+        EXPECT_FALSE(history.JoinLast());
+        EXPECT_EQ(history.UndoCount(), count);
+        history.End(*field);
+    }
+
+    // The state saved after both stays the saved one; two steps that cancel out leave none.
+    history.Clear();
+    const std::string name = field->sections[0].texture;
+    move(0, 2);
+    move(0, 2);
+    history.MarkSaved();
+    EXPECT_TRUE(history.JoinLast());
+    EXPECT_TRUE(history.AtSaved());
+    history.Undo(*field);
+    EXPECT_FALSE(history.AtSaved());
+    history.Redo(*field);
+    EXPECT_TRUE(history.AtSaved());
+    rename(name + "y");
+    rename(name);
+    EXPECT_TRUE(history.JoinLast());
+    EXPECT_EQ(history.UndoCount(), 1u);
     EXPECT_TRUE(history.AtSaved());
 }
 

@@ -131,19 +131,48 @@ TEST(KeptGlyphs, RandomTextsAreDrawnAndMeasuredAsTheTextLayoutDoes) {
                 ASSERT_EQ(glyphs.Width(text), fm.horizontalAdvance(text));
                 const QRect room = Rooms(font)[n % 3];
                 const Drawn d = DrawBoth(font, use, text, room, QPoint(n % 3, n % 2));
-                if (fm.horizontalAdvance(text) <= room.width() - 1) {
-                    ASSERT_TRUE(d.ran);
-                }
-                if (d.ran) {
-                    ASSERT_EQ(d.by_run, d.by_text);
-                }
+                ASSERT_TRUE(d.ran);
+                ASSERT_EQ(d.by_run, d.by_text);
             }
         }
     }
 }
 
-// Where drawText would do more than put one run (other characters, a text that overflows its
-// room and is clipped, a painter that scales), the glyphs draw nothing and leave it to drawText.
+// A text wider or taller than its room, as a long readout text is in its label, is clipped to
+// the room exactly as drawText clips it, at every alignment.
+TEST(KeptGlyphs, ATextThatOverflowsItsRoomIsClippedAsDrawTextClipsIt) {
+    const QString texts[] = {QStringLiteral("x -1234.5  y 678.25   zoom 3000   dx 1.25  dy -0.5"),
+                             QStringLiteral("-1.234568E+07")};
+    const int horizontal[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter};
+    const int vertical[] = {Qt::AlignTop, Qt::AlignBottom, Qt::AlignVCenter};
+    int cases = 0, inked = 0;  // a room may clip a text to nothing at all, but not most
+    for (const QFont& font : Fonts()) {
+        SCOPED_TRACE(font.toString().toStdString());
+        const int h = QFontMetrics(font).height();
+        const QRect rooms[] = {{5, 3, 41, h + 2}, {7, 4, 300, h / 2}, {2, 6, 33, h - 3}};
+        for (const QString& text : texts) {
+            for (const QRect& room : rooms) {
+                for (const int across : horizontal) {
+                    for (const int down : vertical) {
+                        SCOPED_TRACE(text.toStdString() + " in " + std::to_string(room.width()) +
+                                     "x" + std::to_string(room.height()) + " flags " +
+                                     std::to_string(across | down));
+                        const Use use{KeptGlyphs::kReadoutCharacters, across | down};
+                        const Drawn d = DrawBoth(font, use, text, room, QPoint(1, 2));
+                        ASSERT_TRUE(d.ran);
+                        ASSERT_EQ(d.by_run, d.by_text);
+                        ++cases;
+                        inked += d.by_run != Blank();
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(inked, cases * 3 / 4);
+}
+
+// Where drawText would do more than put one run (other characters, other flags, a painter that
+// scales), the glyphs draw nothing and leave it to drawText.
 TEST(KeptGlyphs, LeavesToDrawTextWhatARunCannotDrawAlike) {
     const QFont font = QApplication::font();
     QImage image = Blank();
@@ -158,8 +187,6 @@ TEST(KeptGlyphs, LeavesToDrawTextWhatARunCannotDrawAlike) {
         EXPECT_FALSE(glyphs.Draw(p, room, kAlign, text));
         EXPECT_FALSE(glyphs.Width(text).has_value() && !text.isEmpty());
     }
-    EXPECT_FALSE(glyphs.Draw(p, QRect(0, 0, 4, 19), kAlign, QStringLiteral("123456")));
-    EXPECT_FALSE(glyphs.Draw(p, QRect(0, 0, 60, 3), kAlign, QStringLiteral("1")));
     EXPECT_FALSE(glyphs.Draw(p, room, kAlign | Qt::TextShowMnemonic, QStringLiteral("1")));
     QFont other = font;
     other.setItalic(true);

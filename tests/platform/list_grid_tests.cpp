@@ -2,14 +2,20 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
+#include <QAccessible>
+#include <QAccessibleTableInterface>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QStyleHints>
 #include <QTest>
 #include <QToolTip>
+#include <array>
 #include <climits>
 #include <functional>
 #include <set>
@@ -465,33 +471,107 @@ TEST_F(ShownGrid, ATextTooWideForItsCellIsCutInTheMiddleAndWholeInItsTip) {
     QToolTip::hideText();
 }
 
-TEST(ListGrid, ARefillRepaintsOnlyTheCellsWhoseTextChanged) {
-    ListGrid grid(2, 5);
-    grid.SetRows(257);
-    Fill(grid);
-    QCoreApplication::sendPostedEvents(grid.model(), QEvent::MetaCall);
+// The parts of a widget that its paint events covered.
+class PaintedRegion : public QObject {
+  public:
+    explicit PaintedRegion(QWidget* watched) : watched_(watched) {
+        watched->installEventFilter(this);
+    }
+    ~PaintedRegion() override { watched_->removeEventFilter(this); }
+    QRegion painted;
+    int paints = 0;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == watched_ && event->type() == QEvent::Paint) {
+            painted += static_cast<QPaintEvent*>(event)->region();
+            ++paints;
+        }
+        return false;
+    }
+
+  private:
+    QWidget* watched_;
+};
+
+// A drag's refill writes every row and changes few texts, a group drag's the x and y of every
+// row: each refill's changed cells are told once it is done, one change for each run of rows,
+// and only the changed cells in view repaint.
+TEST_F(ShownGrid, ARefillRepaintsOnlyTheChangedCellsInViewAndTellsEachRunOfRowsOnce) {
+    Show(257);
+    grid.SetTopRow(40);
+    QApplication::processEvents();
     QSignalSpy cells(grid.model(), &QAbstractItemModel::dataChanged);
     QSignalSpy headers(grid.model(), &QAbstractItemModel::headerDataChanged);
-
-    Fill(grid);
-    EXPECT_EQ(cells.count(), 0);
-    EXPECT_EQ(headers.count(), 0);
-
-    // A drag moves one point: the refill gives its row a new x and y, every other cell its old
-    // text.
-    for (int r = 1; r < grid.Rows(); ++r) {
-        for (int c = 0; c < grid.Cols(); ++c) {
-            const bool moved = r == 42 && (c == 1 || c == 2);
-            grid.SetTextMatrix(r, c, moved ? "moved " + std::to_string(c) : CellName(r, c));
+    const auto rect = [&](int row, int col) {
+        return grid.visualRect(grid.model()->index(row - 1, col - 1));
+    };
+    const auto refill = [&](const std::function<std::string(int, int)>& text) {
+        for (int r = 1; r < grid.Rows(); ++r) {
+            for (int c = 0; c < grid.Cols(); ++c)
+                grid.SetTextMatrix(r, c, text(r, c));
         }
+    };
+
+    {
+        PaintedRegion region(grid.viewport());
+        Fill(grid);
+        QApplication::processEvents();
+        EXPECT_EQ(cells.count(), 0);
+        EXPECT_EQ(region.paints, 0);
     }
-    ASSERT_EQ(cells.count(), 2);
-    for (const QList<QVariant>& change : cells) {
-        const auto from = change[0].value<QModelIndex>(), to = change[1].value<QModelIndex>();
-        EXPECT_EQ(from, to);
-        EXPECT_EQ(from.row(), 41);
+
+    // A drag moves the pair of points of rows 42 and 43, and another point, far out of view,
+    // has a new u.
+    {
+        PaintedRegion region(grid.viewport());
+        refill([](int r, int c) {
+            if ((r == 42 || r == 43) && (c == 1 || c == 2)) return "moved " + CellName(r, c);
+            if (r == 200 && c == 3) return std::string("u");
+            return CellName(r, c);
+        });
+        EXPECT_EQ(cells.count(), 0) << "told before the refill is done";
+        QCoreApplication::sendPostedEvents(grid.model(), QEvent::MetaCall);
+        ASSERT_EQ(cells.count(), 2);
+        const auto span = [&](int k) {
+            return std::array{
+                cells[k][0].value<QModelIndex>().row(), cells[k][0].value<QModelIndex>().column(),
+                cells[k][1].value<QModelIndex>().row(), cells[k][1].value<QModelIndex>().column()};
+        };
+        EXPECT_EQ(span(0), (std::array{41, 0, 42, 1}));
+        EXPECT_EQ(span(1), (std::array{199, 2, 199, 2}));
+        QApplication::processEvents();
+        const QRegion moved = QRegion(rect(42, 1)) + rect(42, 2) + rect(43, 1) + rect(43, 2);
+        EXPECT_EQ(region.painted.boundingRect(), moved.boundingRect());
+        EXPECT_EQ(grid.TextMatrix(43, 2), "moved 43:2");
     }
-    EXPECT_EQ(grid.TextMatrix(42, 2), "moved 2");
+
+    // A group drag changes x and y of every row: one change, and of the rows in view only their
+    // x and y cells repaint.
+    cells.clear();
+    {
+        PaintedRegion region(grid.viewport());
+        refill([](int r, int c) {
+            if (c == 1 || c == 2) return "all " + CellName(r, c);
+            if (r == 200 && c == 3) return std::string("u");
+            return CellName(r, c);
+        });
+        QCoreApplication::sendPostedEvents(grid.model(), QEvent::MetaCall);
+        ASSERT_EQ(cells.count(), 1);
+        EXPECT_EQ(cells[0][0].value<QModelIndex>(), grid.model()->index(0, 0));
+        EXPECT_EQ(cells[0][1].value<QModelIndex>(), grid.model()->index(255, 1));
+        QApplication::processEvents();
+        int in_view = 0;
+        for (int r = 1; r < grid.Rows(); ++r) {
+            if (!grid.viewport()->rect().contains(rect(r, 1).center())) continue;
+            ++in_view;
+            for (int c = 1; c <= 4; ++c) {
+                EXPECT_EQ(region.painted.contains(rect(r, c).center()), c <= 2)
+                    << "row " << r << " column " << c;
+            }
+        }
+        EXPECT_GE(in_view, 5);
+    }
     EXPECT_EQ(headers.count(), 0);
 
     // Header texts changed in one refill reach the view as one change each way, once the
@@ -509,6 +589,150 @@ TEST(ListGrid, ARefillRepaintsOnlyTheCellsWhoseTextChanged) {
     EXPECT_EQ(headers[1][1].toInt(), 8);
     EXPECT_EQ(headers[1][2].toInt(), 19);
     EXPECT_EQ(grid.model()->headerData(19, Qt::Vertical).toString(), "twenty");
+}
+
+// The grid fills its lines itself where Qt's table view strokes them: the same pixels, whole
+// and in any part repainted, with rows that fill the view and rows that end above its bottom,
+// scrolled or not, left to right and right to left.
+TEST_F(ShownGrid, TheGridsLinesAreThePixelsQtsSolidGridDraws) {
+    grid.SetColWidth(2, 1200);
+    grid.SetColWidth(3, 700);
+    // At the screen's density: ctest runs this case once more on a screen of twice the density.
+    const auto picture = [&](const QRegion& part) {
+        const qreal density = grid.devicePixelRatioF();
+        QImage image(grid.viewport()->size() * density, QImage::Format_RGB32);
+        image.setDevicePixelRatio(density);
+        image.fill(QColor(1, 2, 3));
+        grid.viewport()->render(&image, QPoint(), part);
+        return image;
+    };
+    struct Case {
+        const char* what;
+        int rows, top;
+        Qt::LayoutDirection direction;
+    };
+    const Case cases[] = {{"rows beyond the view, scrolled", 257, 40, Qt::LeftToRight},
+                          {"rows ending above the bottom", 4, 1, Qt::LeftToRight},
+                          {"right to left", 257, 7, Qt::RightToLeft}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        grid.setLayoutDirection(c.direction);
+        Show(c.rows);
+        grid.SetTopRow(c.top);
+        QApplication::processEvents();
+        const QRect cell = grid.visualRect(grid.model()->index(c.top, 1));
+        const QRegion parts[] = {QRegion(grid.viewport()->rect()), QRegion(cell),
+                                 QRegion(cell.adjusted(-7, -5, 9, 13)) + QRect(3, 150, 200, 40),
+                                 QRegion(QRect(cell.right() - 1, 0, 3, grid.viewport()->height()))};
+        for (const QRegion& part : parts) {
+            ASSERT_EQ(grid.gridStyle(), Qt::NoPen);
+            const QImage own = picture(part);
+            grid.setGridStyle(Qt::SolidLine);
+            const QImage qt = picture(part);
+            grid.setGridStyle(Qt::NoPen);
+            EXPECT_EQ(own, qt) << "part " << part.boundingRect().x() << ","
+                               << part.boundingRect().y() << " " << part.boundingRect().width()
+                               << "x" << part.boundingRect().height();
+            QImage blank = own;
+            blank.fill(QColor(1, 2, 3));
+            EXPECT_NE(own, blank) << "the part shows nothing";
+        }
+    }
+}
+
+// The grid draws its cells as the application's own style does: with the current row's block
+// highlighted and with marked rows.
+TEST_F(ShownGrid, TheCellsArePaintedAsInTheApplicationsStyle) {
+    Show(257);
+    grid.SetTopRow(40);
+    const auto picture = [&] {
+        QApplication::processEvents();
+        return grid.grab().toImage();
+    };
+    QStyle* own = grid.style();
+    ASSERT_NE(own, QApplication::style());
+    const std::function<void()> shows[] = {
+        [&] { grid.SetRow(42), grid.SetRowSel(44), grid.SetColSel(3); },
+        [&] {
+            grid.SetMarkedRows({41, 43, 47});
+        },
+        [&] { grid.SetEnabled(false); },
+    };
+    for (const auto& show : shows) {
+        show();
+        const QImage shown = picture();
+        grid.setStyle(QApplication::style());
+        EXPECT_EQ(shown, picture());
+        grid.setStyle(own);
+    }
+}
+
+// A screen reader reads a refill's new texts through the grid's cells, in view or not, as soon
+// as the refill is done.
+TEST_F(ShownGrid, AScreenReaderReadsTheNewTextsOfARefillInViewOrNot) {
+    Show(257);
+    QAccessibleTableInterface* table =
+        QAccessible::queryAccessibleInterface(&grid)->tableInterface();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->cellAt(42, 1)->text(QAccessible::Name), "43:2");
+    grid.SetTextMatrix(42, 1, "12.5");
+    grid.SetTextMatrix(43, 1, "12.5");
+    grid.SetTextMatrix(43, 2, "-7");
+    grid.SetTextMatrix(250, 4, "255");
+    EXPECT_EQ(table->cellAt(42, 1)->text(QAccessible::Name), "-7");
+    EXPECT_EQ(table->cellAt(41, 0)->text(QAccessible::Name), "12.5");
+    EXPECT_EQ(table->cellAt(249, 3)->text(QAccessible::Name), "255");
+}
+
+// A cell given a number shows and reads as the number's text; it changes, and the revision
+// with it, only when the number or its form changes bit for bit, or a text replaces it.
+TEST(ListGrid, ACellGivenANumberReadsAsItsTextAndChangesWithItsBits) {
+    ListGrid grid(4, 5);
+    Fill(grid);
+    QCoreApplication::sendPostedEvents(grid.model(), QEvent::MetaCall);
+    QSignalSpy cells(grid.model(), &QAbstractItemModel::dataChanged);
+    struct Step {
+        const char* what;
+        std::function<void()> write;
+        bool changes;
+        const char* reads;  // cell (2, 3) afterwards
+    };
+    const std::vector<Step> steps = {
+        {"a number", [&] { grid.SetNumberMatrix(2, 3, -1234.5f, NumberForm::kFloat); }, true,
+         "-1234.5"},
+        {"the same number", [&] { grid.SetNumberMatrix(2, 3, -1234.5f, NumberForm::kFloat); },
+         false, "-1234.5"},
+        {"its text", [&] { grid.SetTextMatrix(2, 3, "-1234.5"); }, false, "-1234.5"},
+        {"another number", [&] { grid.SetNumberMatrix(2, 3, 1.0e30f, NumberForm::kFloat); }, true,
+         "1E+30"},
+        {"a map value", [&] { grid.SetNumberMatrix(2, 3, 0.5f, NumberForm::kMapValue); }, true,
+         "127"},
+        {"the same bits as a float", [&] { grid.SetNumberMatrix(2, 3, 0.5f, NumberForm::kFloat); },
+         true, "0.5"},
+        {"zero", [&] { grid.SetNumberMatrix(2, 3, 0.0f, NumberForm::kFloat); }, true, "0"},
+        {"minus zero", [&] { grid.SetNumberMatrix(2, 3, -0.0f, NumberForm::kFloat); }, true, "-0"},
+        {"a text", [&] { grid.SetTextMatrix(2, 3, "x"); }, true, "x"},
+        {"the number again", [&] { grid.SetNumberMatrix(2, 3, -0.0f, NumberForm::kFloat); }, true,
+         "-0"},
+        {"a cell outside", [&] { grid.SetNumberMatrix(9, 3, 1, NumberForm::kFloat); }, false, "-0"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const uint64_t before = grid.Revision();
+        cells.clear();
+        step.write();
+        QCoreApplication::sendPostedEvents(grid.model(), QEvent::MetaCall);
+        EXPECT_EQ(grid.Revision() != before, step.changes);
+        EXPECT_EQ(cells.count(), step.changes ? 1 : 0);
+        EXPECT_EQ(grid.TextMatrix(2, 3), step.reads);
+        EXPECT_EQ(grid.model()->index(1, 2).data().toString().toStdString(), step.reads);
+    }
+    // Rows that go and come back hold no number.
+    grid.SetRows(2);
+    grid.SetRows(4);
+    EXPECT_EQ(grid.TextMatrix(2, 3), "");
+    grid.SetNumberMatrix(2, 3, -0.0f, NumberForm::kFloat);
+    EXPECT_EQ(grid.TextMatrix(2, 3), "-0");
 }
 
 // The revision tells a writer whether the grid still shows what it left: it changes with every

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <array>
 #include <bit>
+#include <chrono>
 
 #include "cli/airfield_json.h"
 #include "tests/ui/ui_fixture.h"
@@ -276,6 +277,67 @@ TEST_F(SelectionTest, ArrowKeysOnThePlanViewNudgeTheSelectionOnePixelOrTen) {
     Trigger(Command::Undo);
     Trigger(Command::Undo);
     Trigger(Command::Undo);
+    EXPECT_EQ(Bytes(model()), Bytes(*original));
+}
+
+// Presses of the same arrow, each within a second of the one before and with nothing done
+// between, are one step; another arrow, Shift, a pause of a second or an undo starts a new one.
+TEST_F(SelectionTest, ARunOfPressesOfOneArrowIsOneStep) {
+    LoadFive();
+    std::chrono::steady_clock::time_point now{};
+    window->SetClock([&] { return now; });
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::mouseClick(window->pic_airfield, Qt::LeftButton, {}, QPoint(100, 500));
+    ASSERT_EQ(QApplication::focusWidget(), window->pic_airfield);
+    using std::chrono::milliseconds;
+    struct Press {
+        int at_ms;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::size_t steps;  // the undo steps after the press
+    };
+    const Press presses[] = {
+        {0, Qt::Key_Right, {}, 1},
+        {400, Qt::Key_Right, {}, 1},
+        {1300, Qt::Key_Right, {}, 1},  // each within a second of the one before
+        {2300, Qt::Key_Right, {}, 2},  // a second after
+        {2400, Qt::Key_Left, {}, 3},
+        {2500, Qt::Key_Left, {}, 3},
+        {2600, Qt::Key_Left, Qt::ShiftModifier, 4},
+        {2700, Qt::Key_Left, Qt::ShiftModifier, 4},
+        {2800, Qt::Key_Up, {}, 5},
+    };
+    for (const Press& p : presses) {
+        SCOPED_TRACE(p.at_ms);
+        now = std::chrono::steady_clock::time_point(milliseconds(p.at_ms));
+        QTest::keyClick(window->pic_airfield, p.key, p.modifiers);
+        EXPECT_EQ(window->history().UndoCount(), p.steps);
+    }
+    // Point 0 at x 0: four presses right, two left and two of ten left, and up once, each
+    // press one screen pixel of 9.6 units at the zoom a load opens with, rounded to float.
+    const auto pressed = [](float x, double d) { return static_cast<float>(double{x} + d); };
+    float x = 0;
+    for (double d : {9.6, 9.6, 9.6, 9.6, -9.6, -9.6, -96.0, -96.0})
+        x = pressed(x, d);
+    EXPECT_EQ(Sec().points[0].x, x);
+    EXPECT_EQ(Sec().points[0].y, 9.6f);
+
+    // An undo between two presses of the same arrow: the next press is a step of its own.
+    Trigger(Command::Undo);
+    EXPECT_EQ(window->history().UndoCount(), 4u);
+    now += milliseconds(100);
+    QTest::keyClick(window->pic_airfield, Qt::Key_Up);
+    EXPECT_EQ(window->history().UndoCount(), 5u);
+    now += milliseconds(100);
+    QTest::keyClick(window->pic_airfield, Qt::Key_Up);
+    EXPECT_EQ(window->history().UndoCount(), 5u);
+    // One undo takes back the run of two; four more bring back what was loaded.
+    Trigger(Command::Undo);
+    EXPECT_EQ(Sec().points[0].y, 0.0f);
+    for (int k = 0; k < 4; ++k)
+        Trigger(Command::Undo);
+    EXPECT_EQ(window->history().UndoCount(), 0u);
     EXPECT_EQ(Bytes(model()), Bytes(*original));
 }
 

@@ -322,9 +322,9 @@ TEST_F(DrawAirfieldTest, TheFixedColumnIsNumberedWhenTheRowCountChanges) {
     }
 }
 
-// A memo spares the rows that show their records already; the lists must end exactly as a
+// A memo spares the cells that show their fields already; the lists must end exactly as a
 // refill without one leaves them, whatever changed in between and whoever wrote to the grids.
-TEST_F(DrawAirfieldTest, AMemoWritesOnlyTheRowsWhoseRecordsChanged) {
+TEST_F(DrawAirfieldTest, AMemoWritesOnlyTheCellsWhoseFieldsChanged) {
     field->numsections = 2;
     for (int k = 0; k < 6; ++k)
         AddPoint(0, 100.0f * k, -50.0f * k, 0.1f * k, 0.2f * k);
@@ -344,20 +344,22 @@ TEST_F(DrawAirfieldTest, AMemoWritesOnlyTheRowsWhoseRecordsChanged) {
     const std::vector<Step> steps = {
         {"first refill", [] {}, 0, 24, 12},
         {"nothing changed", [] {}, 0, 0, 0},
-        {"one point moved", [&] { Section(0).points[2].x += 1; }, 0, 4, 0},
-        {"two points moved", [&] { Section(0).points[4].y = Section(0).points[5].y = 3; }, 0, 8, 0},
-        {"u of a point", [&] { Section(0).points[1].u = 0.75f; }, 0, 4, 0},
-        {"a corner", [&] { Section(0).elements[3].p2 = 0; }, 0, 0, 3},
+        {"one point moved", [&] { Section(0).points[2].x += 1; }, 0, 1, 0},
+        {"two points moved", [&] { Section(0).points[4].y = Section(0).points[5].y = 3; }, 0, 2, 0},
+        {"u of a point", [&] { Section(0).points[1].u = 0.75f; }, 0, 1, 0},
+        {"a corner", [&] { Section(0).elements[3].p2 = 0; }, 0, 0, 1},
         // The same text, other bits: written again, which changes nothing shown.
-        {"x from 0 to -0", [&] { Section(0).points[0].x = -0.0f; }, 0, 4, 0},
+        {"x from 0 to -0", [&] { Section(0).points[0].x = -0.0f; }, 0, 1, 0},
         {"another writer", [&] { view.points.SetTextMatrix(3, 1, "junk"); }, 0, 24, 0},
         {"rows changed elsewhere", [&] { view.elements.SetRows(2); }, 0, 0, 12},
-        // Rows are remembered by their records, not by section: three elements are alike.
-        {"other section, same counts", [] {}, 1, 24, 3},
+        // Cells are remembered by their fields, not by section: section 1 differs from section
+        // 0 as changed above in v of points 1 to 5, u of 1, x of 0 and 2, y of 4 and 5, and in
+        // the one corner.
+        {"other section, same counts", [] {}, 1, 10, 1},
         {"a point added", [&] { AddPoint(1, 7, 7); }, 1, 28, 0},
         {"all sections", [] {}, -1, 0, 0},
         {"back to one section", [] {}, 1, 28, 12},
-        {"a far point", [&] { Section(1).points[6].x = 1e30f; }, 1, 4, 0},
+        {"a far point", [&] { Section(1).points[6].x = 1e30f; }, 1, 1, 0},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
