@@ -685,24 +685,6 @@ void Raster::Line(float x1, float y1, float x2, float y2, Colour colour) {
     PutRun(run, pen, word);
 }
 
-// The two marker stamps, each row of their pixels from the anchor's word, and the furthest a
-// stamp reaches; kept from one section to the next while the styles, pen, scale and stride are
-// the same.
-struct Raster::MarkerStamps {
-    float radius[2] = {0, 0};
-    int16_t width = 0;
-    int scale = 0;
-    ptrdiff_t stride = -1;
-    bool stamped[2] = {false, false};
-    // Each row of a stamp as its first pixel's offset from the anchor and its length.
-    struct Row {
-        ptrdiff_t at;
-        int length;
-    };
-    std::vector<Row> rows[2];
-    int64_t reach = 0;
-};
-
 // Each slot once: its whole surface pixel, the device pixel that anchors its marker and the
 // sides' walk there and that pixel's word offset, whether a side may start there without
 // clipping, whether a stamp fits around it, and whether this call drew through it. `whole`

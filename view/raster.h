@@ -83,7 +83,23 @@ class Raster {
   private:
     struct Run;
     // The phases of DrawSection and what they hand on.
-    struct MarkerStamps;
+    // The two marker stamps, each row of their pixels from the anchor's word, and the furthest a
+    // stamp reaches; kept from one section to the next while the styles, pen, scale and stride are
+    // the same.
+    struct MarkerStamps {
+        float radius[2] = {0, 0};
+        int16_t width = 0;
+        int scale = 0;
+        ptrdiff_t stride = -1;
+        bool stamped[2] = {false, false};
+        // Each row of a stamp as its first pixel's offset from the anchor and its length.
+        struct Row {
+            ptrdiff_t at;
+            int length;
+        };
+        std::vector<Row> rows[2];
+        int64_t reach = 0;
+    };
     struct SlotTable;
     const MarkerStamps& TakeMarkerStamps(const SectionStrokes& s);
     void PlaceSlots(const SectionStrokes& s, int slots, int64_t reach, int64_t margin,
