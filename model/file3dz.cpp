@@ -116,11 +116,20 @@ void WriteShort(ByteWriter& out, int16_t value) {
 // byte; the copy's position stays in a register.
 void WriteElements(const ElementRec* from, int count, ByteWriter& out) {
     ByteWriter run = out;
-    for (int k = 0; k < count; ++k) {
-        const ElementRec el = from[k];
-        WriteShort(run, el.p1);
-        WriteShort(run, el.p2);
-        WriteShort(run, el.p3);
+    if constexpr (std::endian::native == std::endian::little &&
+                  sizeof(ElementRec) == kElementRecordBytes) {
+        // A little-endian machine holds a run of corners as the file does: its bytes in order,
+        // which the compiler turns into one block copy.
+        const auto* bytes = reinterpret_cast<const uint8_t*>(from);
+        for (std::size_t k = 0; k < static_cast<std::size_t>(count) * kElementRecordBytes; ++k)
+            Writebyte(run, bytes[k]);
+    } else {
+        for (int k = 0; k < count; ++k) {
+            const ElementRec el = from[k];
+            WriteShort(run, el.p1);
+            WriteShort(run, el.p2);
+            WriteShort(run, el.p3);
+        }
     }
     out = run;
 }
