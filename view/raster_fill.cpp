@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace ostrane {
 
@@ -19,12 +20,11 @@ constexpr int64_t kNear = int64_t{1} << 28;
 // The nearest unit, halves away from zero.
 bool Place(float x, double scale, int64_t& out) {
     const double device = (double{x} + 0.5) * scale - 0.5;
-    if (!std::isfinite(device) || std::fabs(device) > kFarthest) return false;
+    if (!(std::fabs(device) <= kFarthest)) return false;  // no number fails too
     const double units = device * kSub;
     out = static_cast<int64_t>(units);  // toward zero; the rest is exact
     const double rest = units - static_cast<double>(out);
-    if (rest >= 0.5) ++out;
-    if (rest <= -0.5) --out;
+    out += int64_t{rest >= 0.5} - int64_t{rest <= -0.5};
     return true;
 }
 
@@ -210,16 +210,19 @@ void WalkSides(const PictureWords& picture, const Corners& c, Box b, uint32_t wo
     }
 }
 
-}  // namespace
-
-PixelBox FillTriangle(const PictureWords& picture, float x0, float y0, float x1, float y1, float x2,
-                      float y2, uint32_t word) {
-    PixelBox filled;
-    Corners c;
+// The corners of the triangle at (x0, y0), (x1, y1), (x2, y2) in units; false when one is no
+// finite number or lies too far out.
+bool PlaceCorners(const PictureWords& picture, float x0, float y0, float x1, float y1, float x2,
+                  float y2, Corners& c) {
     const double s = picture.scale;
-    if (!Place(x0, s, c.x[0]) || !Place(y0, s, c.y[0]) || !Place(x1, s, c.x[1]) ||
-        !Place(y1, s, c.y[1]) || !Place(x2, s, c.x[2]) || !Place(y2, s, c.y[2]))
-        return filled;
+    // Every corner placed, then one test: cheaper than a branch after each.
+    const bool placed = Place(x0, s, c.x[0]) & Place(y0, s, c.y[0]) & Place(x1, s, c.x[1]) &
+                        Place(y1, s, c.y[1]) & Place(x2, s, c.x[2]) & Place(y2, s, c.y[2]);
+    return placed;
+}
+
+PixelBox FillPlaced(const PictureWords& picture, Corners c, uint32_t word) {
+    PixelBox filled;
     const int64_t top = std::min({c.y[0], c.y[1], c.y[2]});
     const int64_t bottom = std::max({c.y[0], c.y[1], c.y[2]});
     const int64_t left = std::min({c.x[0], c.x[1], c.x[2]});
@@ -246,11 +249,80 @@ PixelBox FillTriangle(const PictureWords& picture, float x0, float y0, float x1,
     return filled;
 }
 
+// A number for the corners as a set, whatever their order: the sum of a number for each.
+uint64_t HashOf(const Corners& c) {
+    uint64_t sum = 0;
+    for (int i = 0; i < 3; ++i) {
+        uint64_t h =
+            (static_cast<uint64_t>(c.x[i]) * 0x9E3779B97F4A7C15u) ^ static_cast<uint64_t>(c.y[i]);
+        h *= 0xBF58476D1CE4E5B9u;
+        sum += h ^ (h >> 31);
+    }
+    return sum ^ (sum >> 29);
+}
+
+// Whether every corner of `a` is one of `b`'s: then the two are the same triangle, or `a` has
+// no area (two of its corners at one place) and fills nothing.
+bool CornersWithin(const Corners& a, const Corners& b) {
+    for (int i = 0; i < 3; ++i) {
+        bool found = false;
+        for (int j = 0; j < 3; ++j)
+            found |= a.x[i] == b.x[j] && a.y[i] == b.y[j];
+        if (!found) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+PixelBox FillTriangle(const PictureWords& picture, float x0, float y0, float x1, float y1, float x2,
+                      float y2, uint32_t word) {
+    Corners c;
+    if (!PlaceCorners(picture, x0, y0, x1, y1, x2, y2, c)) return {};
+    return FillPlaced(picture, c, word);
+}
+
 void Raster::FillTriangles(std::span<const FilledTriangle> triangles) {
     const PictureWords picture{Bits(), width_, height_, Stride(), scale_};
-    for (const FilledTriangle& t : triangles) {
-        const PixelBox box =
-            FillTriangle(picture, t.x0, t.y0, t.x1, t.y1, t.x2, t.y2, PixelWord(t.colour));
+    // A triangle with the same corners as a later one of the batch, in any order, has the very
+    // same pixels, and the later one stores over every one of them whatever the triangles
+    // between did: it is left out. A surface seen from both sides has its triangles twice, one
+    // of each face at the same corners, so this halves the work there.
+    struct Entry {
+        uint64_t hash;
+        int64_t index;  // of the triangle, -1 where free
+    };
+    thread_local std::vector<Corners> placed;
+    thread_local std::vector<uint8_t> fill;
+    thread_local std::vector<Entry> table;
+    const size_t n = triangles.size();
+    placed.resize(n);
+    fill.assign(n, 0);
+    size_t slots = 16;
+    while (slots < 2 * n)
+        slots *= 2;
+    table.assign(slots, Entry{0, -1});
+    for (size_t i = n; i-- > 0;) {
+        const FilledTriangle& t = triangles[i];
+        Corners& c = placed[i];
+        if (!PlaceCorners(picture, t.x0, t.y0, t.x1, t.y1, t.x2, t.y2, c)) continue;
+        const uint64_t hash = HashOf(c);
+        size_t at = hash & (slots - 1);
+        bool covered = false;
+        for (; table[at].index >= 0; at = (at + 1) & (slots - 1)) {
+            const Entry& e = table[at];
+            if (e.hash == hash && CornersWithin(c, placed[static_cast<size_t>(e.index)])) {
+                covered = true;  // by a later one
+                break;
+            }
+        }
+        if (covered) continue;
+        table[at] = {hash, static_cast<int64_t>(i)};
+        fill[i] = 1;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        if (!fill[i]) continue;
+        const PixelBox box = FillPlaced(picture, placed[i], PixelWord(triangles[i].colour));
         if (!box.Empty()) Inked(box.x0, box.y0, box.x1, box.y1);
     }
 }
