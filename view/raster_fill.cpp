@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace ostrane {
@@ -125,6 +126,22 @@ struct Stored {
     int64_t x0 = INT64_MAX, x1 = -1, y0 = -1, y1 = -1;
 };
 
+// `count` words from `p` on: four at a time, the last four ending at the run's end (they may
+// take some words a second time), or one by one when there are fewer. The runs of a small
+// triangle are a few words long, where a general fill spends more on its set-up than on the
+// words.
+inline void PutRun(uint32_t* p, int64_t count, const uint32_t (&four)[4]) {
+    if (count < 4) {
+        p[0] = four[0];
+        if (count > 1) p[1] = four[0];
+        if (count > 2) p[2] = four[0];
+        return;
+    }
+    for (int64_t i = 0; i + 4 < count; i += 4)
+        std::memcpy(p + i, four, sizeof four);
+    std::memcpy(p + count - 4, four, sizeof four);
+}
+
 // The rows `from` to `to`, each from side f's column to side l's within the box's columns. The
 // sides' state is kept in locals, so that the loop runs in registers.
 template <typename Int>
@@ -137,6 +154,7 @@ void PutRows(const PictureWords& picture, int64_t from, int64_t to, const Box& b
     const Int col0 = b.col0, col1 = b.col1;
     const ptrdiff_t stride = picture.stride;
     uint32_t* line = picture.bits + from * stride;
+    const uint32_t four[4] = {word, word, word, word};
     int64_t x0 = stored.x0, x1 = stored.x1, y0 = stored.y0, y1 = stored.y1;
     for (int64_t row = from; row <= to; ++row, line += stride) {
         const Int lo = std::max(col0, fq), hi = std::min(col1, lq);
@@ -152,7 +170,7 @@ void PutRows(const PictureWords& picture, int64_t from, int64_t to, const Box& b
         lq += lcarry;
         if (lo > hi) continue;
         const auto first = static_cast<int64_t>(lo), last = static_cast<int64_t>(hi);
-        std::fill(line + first, line + last + 1, word);
+        PutRun(line + first, last - first + 1, four);
         x0 = std::min(x0, first);
         x1 = std::max(x1, last);
         y0 = y0 < 0 ? row : y0;
