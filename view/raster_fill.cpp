@@ -306,36 +306,36 @@ void Raster::FillTriangles(std::span<const FilledTriangle> triangles) {
     // same pixels, and the later one stores over every one of them whatever the triangles
     // between did: it is left out. A surface seen from both sides has its triangles twice, one
     // of each face at the same corners, so this halves the work there.
-    struct Entry {
-        uint64_t hash;
-        int64_t index;  // of the triangle, -1 where free
-    };
     thread_local std::vector<Corners> placed;
+    thread_local std::vector<uint64_t> hashes;
     thread_local std::vector<uint8_t> fill;
-    thread_local std::vector<Entry> table;
+    thread_local std::vector<uint32_t> table;  // 1 + a triangle's index, 0 where free
     const size_t n = triangles.size();
     placed.resize(n);
+    hashes.resize(n);
     fill.assign(n, 0);
-    size_t slots = 16;
-    while (slots < 2 * n)
+    // Mostly free, so that a triangle seldom meets another's slot.
+    size_t slots = 64;
+    while (slots < 8 * n)
         slots *= 2;
-    table.assign(slots, Entry{0, -1});
+    table.assign(slots, 0);
     for (size_t i = n; i-- > 0;) {
         const FilledTriangle& t = triangles[i];
         Corners& c = placed[i];
         if (!PlaceCorners(picture, t.x0, t.y0, t.x1, t.y1, t.x2, t.y2, c)) continue;
         const uint64_t hash = HashOf(c);
+        hashes[i] = hash;
         size_t at = hash & (slots - 1);
         bool covered = false;
-        for (; table[at].index >= 0; at = (at + 1) & (slots - 1)) {
-            const Entry& e = table[at];
-            if (e.hash == hash && CornersWithin(c, placed[static_cast<size_t>(e.index)])) {
-                covered = true;  // by a later one
+        for (; table[at] != 0; at = (at + 1) & (slots - 1)) {
+            const size_t later = table[at] - 1;
+            if (hashes[later] == hash && CornersWithin(c, placed[later])) {
+                covered = true;
                 break;
             }
         }
         if (covered) continue;
-        table[at] = {hash, static_cast<int64_t>(i)};
+        table[at] = static_cast<uint32_t>(i + 1);
         fill[i] = 1;
     }
     for (size_t i = 0; i < n; ++i) {
