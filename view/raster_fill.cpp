@@ -143,10 +143,12 @@ inline void PutRun(uint32_t* p, int64_t count, const uint32_t (&four)[4]) {
 }
 
 // The rows `from` to `to`, each from side f's column to side l's within the box's columns. The
-// sides' state is kept in locals, so that the loop runs in registers.
+// sides' state is kept in locals, so that the loop runs in registers; and it is inlined into its
+// caller, as for a triangle a few rows high a call of its own costs about as much as the rows.
 template <typename Int>
-void PutRows(const PictureWords& picture, int64_t from, int64_t to, const Box& b, Walk<Int>& f,
-             Walk<Int>& l, uint32_t word, Stored& stored) {
+[[gnu::always_inline]] inline void PutRows(const PictureWords& picture, int64_t from, int64_t to,
+                                           const Box& b, Walk<Int>& f, Walk<Int>& l, uint32_t word,
+                                           Stored& stored) {
     Int fq = f.q, frem = f.rem;
     Int lq = l.q, lrem = l.rem;
     const Int fdq = f.dq, fdrem = f.drem, fk = f.k;
