@@ -101,7 +101,8 @@ struct Walk {
 // py, E = k * px + m with k = -dy * kSub, m = dx * (py - ay) + dy * ax: the first column is
 // floor((k - m - (takes ? 1 : 0)) / k), the last floor((m - (takes ? 0 : 1)) / -k).
 template <typename Int>
-Walk<Int> SideFrom(const Corners& c, int i, int64_t row, bool& first) {
+[[gnu::always_inline]] inline Walk<Int> SideFrom(const Corners& c, int i, int64_t row,
+                                                 bool& first) {
     const Int dx = c.Dx(i), dy = c.Dy(i);
     const Int k = -dy * kSub;
     const Int m = dx * (Int{row} * kSub - c.y[i]) + dy * c.x[i];
