@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 #include "model/numbers.h"
 #include "model/same_bits.h"
@@ -223,6 +225,21 @@ void DrawFills(const Airfield& af, const EditorState& st, int secnum, PlanViewCo
     const int last = secnum < 0 ? CountWithin(af.numsections, kMaxSections) - 1 : secnum;
     PlacedSlots at;
     FilledTriangle fills[kMaxElements];
+    // Neighbouring triangles often share a value (a level row of a slope takes two by turns):
+    // the last two colours are kept.
+    double seen[2] = {std::numeric_limits<double>::quiet_NaN(),
+                      std::numeric_limits<double>::quiet_NaN()};
+    Colour seen_colour[2] = {0, 0};
+    auto colour_of = [&](double v) {
+        if (v == seen[0]) return seen_colour[0];
+        if (v != seen[1]) {
+            seen[1] = v;
+            seen_colour[1] = ramp->At(v);
+        }
+        std::swap(seen[0], seen[1]);
+        std::swap(seen_colour[0], seen_colour[1]);
+        return seen_colour[0];
+    };
     for (int s = first; s <= last; ++s) {
         const SectionRec& sec = af.sections[s];
         PlaceSlots(sec.points, FrameOf(st, surface.ScaleWidth(), surface.ScaleHeight()), &at);
@@ -232,8 +249,8 @@ void DrawFills(const Airfield& af, const EditorState& st, int secnum, PlanViewCo
             if (std::isnan(value[e])) continue;
             const ElementRec& el = sec.elements[e];
             if (!at.drawable[el.p1] || !at.drawable[el.p2] || !at.drawable[el.p3]) continue;
-            fills[n++] = {at.x[el.p1], at.y[el.p1], at.x[el.p2],       at.y[el.p2],
-                          at.x[el.p3], at.y[el.p3], ramp->At(value[e])};
+            fills[n++] = {at.x[el.p1], at.y[el.p1], at.x[el.p2],        at.y[el.p2],
+                          at.x[el.p3], at.y[el.p3], colour_of(value[e])};
         }
         if (n > 0) surface.FillTriangles({fills, n});
     }

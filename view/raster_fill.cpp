@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace ostrane {
 
@@ -19,12 +21,11 @@ constexpr int64_t kNear = int64_t{1} << 28;
 // The nearest unit, halves away from zero.
 bool Place(float x, double scale, int64_t& out) {
     const double device = (double{x} + 0.5) * scale - 0.5;
-    if (!std::isfinite(device) || std::fabs(device) > kFarthest) return false;
+    if (!(std::fabs(device) <= kFarthest)) return false;  // no number fails too
     const double units = device * kSub;
     out = static_cast<int64_t>(units);  // toward zero; the rest is exact
     const double rest = units - static_cast<double>(out);
-    if (rest >= 0.5) ++out;
-    if (rest <= -0.5) --out;
+    out += int64_t{rest >= 0.5} - int64_t{rest <= -0.5};
     return true;
 }
 
@@ -100,7 +101,8 @@ struct Walk {
 // py, E = k * px + m with k = -dy * kSub, m = dx * (py - ay) + dy * ax: the first column is
 // floor((k - m - (takes ? 1 : 0)) / k), the last floor((m - (takes ? 0 : 1)) / -k).
 template <typename Int>
-Walk<Int> SideFrom(const Corners& c, int i, int64_t row, bool& first) {
+[[gnu::always_inline]] inline Walk<Int> SideFrom(const Corners& c, int i, int64_t row,
+                                                 bool& first) {
     const Int dx = c.Dx(i), dy = c.Dy(i);
     const Int k = -dy * kSub;
     const Int m = dx * (Int{row} * kSub - c.y[i]) + dy * c.x[i];
@@ -125,11 +127,29 @@ struct Stored {
     int64_t x0 = INT64_MAX, x1 = -1, y0 = -1, y1 = -1;
 };
 
+// `count` words from `p` on: four at a time, the last four ending at the run's end (they may
+// take some words a second time), or one by one when there are fewer. The runs of a small
+// triangle are a few words long, where a general fill spends more on its set-up than on the
+// words.
+inline void PutRun(uint32_t* p, int64_t count, const uint32_t (&four)[4]) {
+    if (count < 4) {
+        p[0] = four[0];
+        if (count > 1) p[1] = four[0];
+        if (count > 2) p[2] = four[0];
+        return;
+    }
+    for (int64_t i = 0; i + 4 < count; i += 4)
+        std::memcpy(p + i, four, sizeof four);
+    std::memcpy(p + count - 4, four, sizeof four);
+}
+
 // The rows `from` to `to`, each from side f's column to side l's within the box's columns. The
-// sides' state is kept in locals, so that the loop runs in registers.
+// sides' state is kept in locals, so that the loop runs in registers; and it is inlined into its
+// caller, as for a triangle a few rows high a call of its own costs about as much as the rows.
 template <typename Int>
-void PutRows(const PictureWords& picture, int64_t from, int64_t to, const Box& b, Walk<Int>& f,
-             Walk<Int>& l, uint32_t word, Stored& stored) {
+[[gnu::always_inline]] inline void PutRows(const PictureWords& picture, int64_t from, int64_t to,
+                                           const Box& b, Walk<Int>& f, Walk<Int>& l, uint32_t word,
+                                           Stored& stored) {
     Int fq = f.q, frem = f.rem;
     Int lq = l.q, lrem = l.rem;
     const Int fdq = f.dq, fdrem = f.drem, fk = f.k;
@@ -137,6 +157,7 @@ void PutRows(const PictureWords& picture, int64_t from, int64_t to, const Box& b
     const Int col0 = b.col0, col1 = b.col1;
     const ptrdiff_t stride = picture.stride;
     uint32_t* line = picture.bits + from * stride;
+    const uint32_t four[4] = {word, word, word, word};
     int64_t x0 = stored.x0, x1 = stored.x1, y0 = stored.y0, y1 = stored.y1;
     for (int64_t row = from; row <= to; ++row, line += stride) {
         const Int lo = std::max(col0, fq), hi = std::min(col1, lq);
@@ -152,7 +173,7 @@ void PutRows(const PictureWords& picture, int64_t from, int64_t to, const Box& b
         lq += lcarry;
         if (lo > hi) continue;
         const auto first = static_cast<int64_t>(lo), last = static_cast<int64_t>(hi);
-        std::fill(line + first, line + last + 1, word);
+        PutRun(line + first, last - first + 1, four);
         x0 = std::min(x0, first);
         x1 = std::max(x1, last);
         y0 = y0 < 0 ? row : y0;
@@ -210,16 +231,19 @@ void WalkSides(const PictureWords& picture, const Corners& c, Box b, uint32_t wo
     }
 }
 
-}  // namespace
-
-PixelBox FillTriangle(const PictureWords& picture, float x0, float y0, float x1, float y1, float x2,
-                      float y2, uint32_t word) {
-    PixelBox filled;
-    Corners c;
+// The corners of the triangle at (x0, y0), (x1, y1), (x2, y2) in units; false when one is no
+// finite number or lies too far out.
+bool PlaceCorners(const PictureWords& picture, float x0, float y0, float x1, float y1, float x2,
+                  float y2, Corners& c) {
     const double s = picture.scale;
-    if (!Place(x0, s, c.x[0]) || !Place(y0, s, c.y[0]) || !Place(x1, s, c.x[1]) ||
-        !Place(y1, s, c.y[1]) || !Place(x2, s, c.x[2]) || !Place(y2, s, c.y[2]))
-        return filled;
+    // Every corner placed, then one test: cheaper than a branch after each.
+    const bool placed = Place(x0, s, c.x[0]) & Place(y0, s, c.y[0]) & Place(x1, s, c.x[1]) &
+                        Place(y1, s, c.y[1]) & Place(x2, s, c.x[2]) & Place(y2, s, c.y[2]);
+    return placed;
+}
+
+PixelBox FillPlaced(const PictureWords& picture, Corners c, uint32_t word) {
+    PixelBox filled;
     const int64_t top = std::min({c.y[0], c.y[1], c.y[2]});
     const int64_t bottom = std::max({c.y[0], c.y[1], c.y[2]});
     const int64_t left = std::min({c.x[0], c.x[1], c.x[2]});
@@ -246,11 +270,80 @@ PixelBox FillTriangle(const PictureWords& picture, float x0, float y0, float x1,
     return filled;
 }
 
+// A number for the corners as a set, whatever their order: the sum of a number for each.
+uint64_t HashOf(const Corners& c) {
+    uint64_t sum = 0;
+    for (int i = 0; i < 3; ++i) {
+        uint64_t h =
+            (static_cast<uint64_t>(c.x[i]) * 0x9E3779B97F4A7C15u) ^ static_cast<uint64_t>(c.y[i]);
+        h *= 0xBF58476D1CE4E5B9u;
+        sum += h ^ (h >> 31);
+    }
+    return sum ^ (sum >> 29);
+}
+
+// Whether every corner of `a` is one of `b`'s: then the two are the same triangle, or `a` has
+// no area (two of its corners at one place) and fills nothing.
+bool CornersWithin(const Corners& a, const Corners& b) {
+    for (int i = 0; i < 3; ++i) {
+        bool found = false;
+        for (int j = 0; j < 3; ++j)
+            found |= a.x[i] == b.x[j] && a.y[i] == b.y[j];
+        if (!found) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+PixelBox FillTriangle(const PictureWords& picture, float x0, float y0, float x1, float y1, float x2,
+                      float y2, uint32_t word) {
+    Corners c;
+    if (!PlaceCorners(picture, x0, y0, x1, y1, x2, y2, c)) return {};
+    return FillPlaced(picture, c, word);
+}
+
 void Raster::FillTriangles(std::span<const FilledTriangle> triangles) {
     const PictureWords picture{Bits(), width_, height_, Stride(), scale_};
-    for (const FilledTriangle& t : triangles) {
-        const PixelBox box =
-            FillTriangle(picture, t.x0, t.y0, t.x1, t.y1, t.x2, t.y2, PixelWord(t.colour));
+    // A triangle with the same corners as a later one of the batch, in any order, has the very
+    // same pixels, and the later one stores over every one of them whatever the triangles
+    // between did: it is left out. A surface seen from both sides has its triangles twice, one
+    // of each face at the same corners, so this halves the work there.
+    thread_local std::vector<Corners> placed;
+    thread_local std::vector<uint64_t> hashes;
+    thread_local std::vector<uint8_t> fill;
+    thread_local std::vector<uint32_t> table;  // 1 + a triangle's index, 0 where free
+    const size_t n = triangles.size();
+    placed.resize(n);
+    hashes.resize(n);
+    fill.assign(n, 0);
+    // Mostly free, so that a triangle seldom meets another's slot.
+    size_t slots = 64;
+    while (slots < 8 * n)
+        slots *= 2;
+    table.assign(slots, 0);
+    for (size_t i = n; i-- > 0;) {
+        const FilledTriangle& t = triangles[i];
+        Corners& c = placed[i];
+        if (!PlaceCorners(picture, t.x0, t.y0, t.x1, t.y1, t.x2, t.y2, c)) continue;
+        const uint64_t hash = HashOf(c);
+        hashes[i] = hash;
+        size_t at = hash & (slots - 1);
+        bool covered = false;
+        for (; table[at] != 0; at = (at + 1) & (slots - 1)) {
+            const size_t later = table[at] - 1;
+            if (hashes[later] == hash && CornersWithin(c, placed[later])) {
+                covered = true;
+                break;
+            }
+        }
+        if (covered) continue;
+        table[at] = static_cast<uint32_t>(i + 1);
+        fill[i] = 1;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        if (!fill[i]) continue;
+        const PixelBox box = FillPlaced(picture, placed[i], PixelWord(triangles[i].colour));
         if (!box.Empty()) Inked(box.x0, box.y0, box.x1, box.y1);
     }
 }

@@ -88,9 +88,21 @@ std::optional<ColourRamp> ShadingRamp(const Airfield& field, int secnum, Shading
     for (int s = first; s <= last; ++s) {
         const SectionRec& sec = field.sections[s];
         double* kept = keep ? values.data() + static_cast<size_t>(s) * kMaxElements : nullptr;
+        // Which points in use have a plan position, once for the section rather than at each
+        // corner of each triangle (as ElementDrawable would).
+        const int points = std::clamp(sec.numpoints, 0, kMaxPoints);
+        bool placed[kMaxPoints];
+        for (int k = 0; k < kMaxPoints; ++k)
+            placed[k] =
+                k < points && std::isfinite(sec.points[k].x) && std::isfinite(sec.points[k].y);
+        auto drawable = [&](const ElementRec& el) {
+            for (const int16_t c : {el.p1, el.p2, el.p3})
+                if (c < 0 || c >= kMaxPoints || !placed[c]) return false;
+            return true;
+        };
         for (int e = 0; e < ElementsInUse(sec); ++e) {
             double value = std::numeric_limits<double>::quiet_NaN();
-            if (ElementDrawable(sec, e)) {
+            if (drawable(sec.elements[e])) {
                 const ElementRec& el = sec.elements[e];
                 if (shading == Shading::Heights) {
                     const double a = sec.points[el.p1].z, b = sec.points[el.p2].z,

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace ostrane {
@@ -298,6 +301,55 @@ TEST(FillTriangle, AtTwiceTheDensityCoversTheSamePlaceInDevicePixels) {
     FillTriangle(other.Picture(2.0), 5, 1, 5, 5, 1, 5, 9);
     for (int x = 3; x <= 10; ++x)
         EXPECT_NE(other.At(x, 13 - x), on_side) << x;
+}
+
+// A batch may hold one triangle twice, at the same corners in any order (a face each side):
+// the picture is that of filling every one in turn, whatever the colours and whatever lies
+// between the two.
+TEST(FillTriangles, ATriangleTwiceInABatchGivesThePictureOfFillingEachInTurn) {
+    using Corners6 = std::array<float, 6>;
+    const Corners6 a = {2.5f, 1, 14, 6.25f, 4, 15.5f};
+    const Corners6 turned = {14, 6.25f, 4, 15.5f, 2.5f, 1};    // the same, begun elsewhere
+    const Corners6 mirrored = {2.5f, 1, 4, 15.5f, 14, 6.25f};  // wound the other way
+    const Corners6 across = {6, 3, 18.125f, 12, 1, 10};        // overlaps a
+    constexpr Colour kA = 0x102030, kOther = 0x405060, kAcross = 0x708090;
+    struct Case {
+        const char* name;
+        std::vector<std::pair<Corners6, Colour>> batch;
+    };
+    const Case cases[] = {
+        {"again, same colour, another between", {{a, kA}, {across, kAcross}, {turned, kA}}},
+        {"again, other colour, another between", {{a, kA}, {across, kAcross}, {mirrored, kOther}}},
+        {"again at once, then another over it", {{a, kA}, {mirrored, kOther}, {across, kAcross}}},
+        {"three times", {{turned, kOther}, {across, kAcross}, {a, kA}, {mirrored, kOther}}},
+    };
+    for (const double scale : {1.0, 2.0}) {
+        for (const Case& c : cases) {
+            const int w = static_cast<int>(22 * scale), h = static_cast<int>(20 * scale);
+            Raster raster(kPaleGreen);
+            raster.Fit(w, h, scale);
+            std::vector<FilledTriangle> batch;
+            for (const auto& [t, colour] : c.batch)
+                batch.push_back({t[0], t[1], t[2], t[3], t[4], t[5], colour});
+            raster.FillTriangles(batch);
+            // The test's own fill, each pixel the colour of the last triangle that takes it.
+            for (int py = 0; py < h; ++py) {
+                for (int px = 0; px < w; ++px) {
+                    Colour expected = kPaleGreen;
+                    for (const auto& [t, colour] : c.batch) {
+                        int64_t x[3], y[3];
+                        for (int i = 0; i < 3; ++i) {
+                            x[i] = std::llround((t[2 * i] + 0.5) * scale * 256 - 128);
+                            y[i] = std::llround((t[2 * i + 1] + 0.5) * scale * 256 - 128);
+                        }
+                        if (ReferenceTakes(x, y, px, py)) expected = colour;
+                    }
+                    ASSERT_EQ(raster.At(px, py), expected)
+                        << c.name << " at scale " << scale << ", " << px << "," << py;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
