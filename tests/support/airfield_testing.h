@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -168,6 +169,37 @@ inline void CleanSection(SectionRec& sec) {
     sec.numelements = 2;
     sec.elements[0] = {0, 1, 2};
     sec.elements[1] = {3, 5, 4};
+}
+
+// Two sections of one square each: section s has the points (0, 0), (300, 0), (0, 300) and
+// (300, 300) shifted 600 * s along x, and the triangles 0-1-2 and 1-3-2. In SquaresView
+// 300 world units are 31.25 pixels: x 312, 343 (343.25) and y 312, 281 (280.75); section 1's
+// x 374 (374.5) and 406 (405.75).
+inline std::unique_ptr<Airfield> TwoSquareSections() {
+    auto f = std::make_unique<Airfield>();
+    f->numsections = 2;
+    for (int s = 0; s < 2; ++s) {
+        SectionRec& sec = f->sections[s];
+        const float dx = 600.0f * static_cast<float>(s);
+        sec.numpoints = 4;
+        sec.points[0] = {dx, 0};
+        sec.points[1] = {dx + 300, 0};
+        sec.points[2] = {dx, 300};
+        sec.points[3] = {dx + 300, 300};
+        sec.numelements = 2;
+        sec.elements[0] = {0, 1, 2};
+        sec.elements[1] = {1, 3, 2};
+    }
+    return f;
+}
+
+// Zoom 3000 with the origin at (312, 312).
+inline EditorState SquaresView() {
+    EditorState st;
+    st.zoom = 3000;
+    st.xorigin = 312;
+    st.yorigin = 312;
+    return st;
 }
 
 }  // namespace ostrane::test

@@ -2,9 +2,12 @@
 // would deliver them.
 #pragma once
 
+#include <functional>
+
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -102,6 +105,15 @@ inline DropResult DragAndDrop(QWidget* window, QPoint pos, const QMimeData& data
     QApplication::sendEvent(target, &drop);
     if (drop.isAccepted()) result.action = drop.dropAction();
     return result;
+}
+
+// Handles events until the condition holds or a second has passed.
+inline bool Eventually(const std::function<bool()>& holds) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!holds() && clock.elapsed() < 1000)
+        QTest::qWait(5);
+    return holds();
 }
 
 }  // namespace ostrane::test

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "model/numbers.h"
+#include "tests/support/events.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/form_layout.h"
 #include "ui/frm_element.h"
@@ -112,15 +113,6 @@ class DesktopTest : public MainWindowTest {
         return w.Label_readout->text().toStdString();
     }
 };
-
-// Handles events until the condition holds or a second has passed.
-bool Eventually(const std::function<bool()>& holds) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!holds() && clock.elapsed() < 1000)
-        QTest::qWait(5);
-    return holds();
-}
 
 // ---- Opening a file by name
 

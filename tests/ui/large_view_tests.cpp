@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <functional>
 
+#include "tests/support/events.h"
 #include "tests/support/throwaway_home.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/settings.h"
@@ -17,15 +18,6 @@ namespace ostrane {
 namespace {
 
 using namespace test;
-
-// Handles events until the condition holds or a second has passed.
-bool Eventually(const std::function<bool()>& holds) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!holds() && clock.elapsed() < 1000)
-        QTest::qWait(5);
-    return holds();
-}
 
 struct View {
     int16_t zoom, xorigin, yorigin;

@@ -5,6 +5,7 @@
 #include <bitset>
 #include <memory>
 
+#include "tests/support/airfield_testing.h"
 #include "tests/view/fakes.h"
 #include "view/draw_airfield.h"
 
@@ -13,6 +14,8 @@ namespace {
 
 using test::FakePlanView;
 using test::Primitive;
+using test::SquaresView;
+using test::TwoSquareSections;
 
 class MarkingPlanView : public FakePlanView {
   public:
@@ -25,35 +28,6 @@ class MarkingPlanView : public FakePlanView {
     int ChosenElement() override { return chosen; }
 };
 
-// Section s: points (0, 0), (300, 0), (0, 300) and (300, 300) shifted 600 * s along x, the
-// triangles 0-1-2 and 1-3-2. At zoom 3000 and origin (312, 312) 300 world units are 31.25
-// pixels: x 312, 343 (343.25) and y 312, 281 (280.75).
-std::unique_ptr<Airfield> TwoSections() {
-    auto f = std::make_unique<Airfield>();
-    f->numsections = 2;
-    for (int s = 0; s < 2; ++s) {
-        SectionRec& sec = f->sections[s];
-        const float dx = 600.0f * s;
-        sec.numpoints = 4;
-        sec.points[0] = {dx, 0};
-        sec.points[1] = {dx + 300, 0};
-        sec.points[2] = {dx, 300};
-        sec.points[3] = {dx + 300, 300};
-        sec.numelements = 2;
-        sec.elements[0] = {0, 1, 2};
-        sec.elements[1] = {1, 3, 2};
-    }
-    return f;
-}
-
-EditorState View() {
-    EditorState st;
-    st.zoom = 3000;
-    st.xorigin = 312;
-    st.yorigin = 312;
-    return st;
-}
-
 std::vector<Colour> SideColours(const std::vector<Primitive>& lines) {
     std::vector<Colour> out;
     for (const Primitive& l : lines)
@@ -62,12 +36,12 @@ std::vector<Colour> SideColours(const std::vector<Primitive>& lines) {
 }
 
 TEST(MarkedOutlines, ProblemsInOrangeThenTheChosenInBlueOverThePlainOnes) {
-    auto field = TwoSections();
+    auto field = TwoSquareSections();
     MarkingPlanView c;
     c.showpoints = false;
     c.marked[0].set(1);
     c.chosen = 0;
-    DrawAirfield(*field, View(), 0, c);
+    DrawAirfield(*field, SquaresView(), 0, c);
     const std::vector<Primitive> lines = c.surface.lines();
     // Both triangles black, triangle 1 again in orange, triangle 0 again in blue.
     const Colour K = kBlack, O = kOrange, B = kBlue;
@@ -79,18 +53,18 @@ TEST(MarkedOutlines, ProblemsInOrangeThenTheChosenInBlueOverThePlainOnes) {
 }
 
 TEST(MarkedOutlines, NothingMoreWhenOffAndNoChosenElementAcrossAllSections) {
-    auto field = TwoSections();
+    auto field = TwoSquareSections();
     MarkingPlanView c;
     c.showpoints = false;
     c.show_problems = false;
-    DrawAirfield(*field, View(), 0, c);
+    DrawAirfield(*field, SquaresView(), 0, c);
     EXPECT_EQ(c.surface.lines().size(), 6u);
     EXPECT_EQ(c.surface.sections_drawn, 1);
     // Every section's marked triangles, and no chosen one, with every section on show.
     c.show_problems = true;
     c.chosen = 1;
     c.marked[1].set(0);
-    DrawAirfield(*field, View(), -1, c);
+    DrawAirfield(*field, SquaresView(), -1, c);
     const std::vector<Primitive> lines = c.surface.lines();
     ASSERT_EQ(lines.size(), 15u);
     const Colour K = kBlack, O = kOrange;

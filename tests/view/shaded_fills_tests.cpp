@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 
+#include "tests/support/airfield_testing.h"
 #include "tests/view/fakes.h"
 #include "view/draw_airfield.h"
 
@@ -12,6 +13,8 @@ namespace ostrane {
 namespace {
 
 using test::FakePlanView;
+using test::SquaresView;
+using test::TwoSquareSections;
 
 class ShadingPlanView : public FakePlanView {
   public:
@@ -19,42 +22,24 @@ class ShadingPlanView : public FakePlanView {
     Shading ShownShading() override { return shading; }
 };
 
-// Section s: points (0, 0), (300, 0), (0, 300) and (300, 300) shifted 600 * s along x, the
-// triangles 0-1-2 and 1-3-2, and a third triangle whose corner names no point. Section 0's
-// corners stand at z 0, 3, 6 and 9, section 1's all at 12. At zoom 3000 and origin (312, 312)
-// 300 world units are 31.25 pixels: x 312, 343 (343.25) and y 312, 281 (280.75); section 1's
-// x 374 (374.5) and 406 (405.75).
+// The two squares, with a third triangle whose corner names no point. Section 0's corners
+// stand at z 0, 3, 6 and 9, section 1's all at 12.
 std::unique_ptr<Airfield> TwoSections() {
-    auto f = std::make_unique<Airfield>();
-    f->numsections = 2;
+    auto f = TwoSquareSections();
     for (int s = 0; s < 2; ++s) {
         SectionRec& sec = f->sections[s];
-        const float dx = 600.0f * s;
-        sec.numpoints = 4;
-        sec.points[0] = {dx, 0, s == 0 ? 0.0f : 12.0f};
-        sec.points[1] = {dx + 300, 0, s == 0 ? 3.0f : 12.0f};
-        sec.points[2] = {dx, 300, s == 0 ? 6.0f : 12.0f};
-        sec.points[3] = {dx + 300, 300, s == 0 ? 9.0f : 12.0f};
+        for (int k = 0; k < 4; ++k)
+            sec.points[k].z = s == 0 ? 3.0f * static_cast<float>(k) : 12.0f;
         sec.numelements = 3;
-        sec.elements[0] = {0, 1, 2};
-        sec.elements[1] = {1, 3, 2};
         sec.elements[2] = {0, 3, 4};
     }
     return f;
 }
 
-EditorState View() {
-    EditorState st;
-    st.zoom = 3000;
-    st.xorigin = 312;
-    st.yorigin = 312;
-    return st;
-}
-
 TEST(ShadedFills, OneSectionsHeightsOnTheRampOfItsCorners) {
     auto field = TwoSections();
     ShadingPlanView c;
-    DrawAirfield(*field, View(), 0, c);
+    DrawAirfield(*field, SquaresView(), 0, c);
     // The ramp runs from z 0 to 9. Triangle 0's mean 3 lies a third of the way, two thirds from
     // the second stop (#21918C) to the third (#22A884): red 33.67 to 34, green 160.33 to 160,
     // blue 134.67 to 135. Triangle 1's mean 6 lies two thirds of the way, a third from the
@@ -72,7 +57,7 @@ TEST(ShadedFills, OneSectionsHeightsOnTheRampOfItsCorners) {
 TEST(ShadedFills, AllSectionsShareOneRampAndFillBeforeAnyOutline) {
     auto field = TwoSections();
     ShadingPlanView c;
-    DrawAirfield(*field, View(), -1, c);
+    DrawAirfield(*field, SquaresView(), -1, c);
     // From z 0 to 12: section 0's means 3 and 6 at a quarter (a quarter from the second stop to
     // the third: 33.25, 150.75, 138) and a half (halfway from the third to the fourth: 51,
     // 179.5, 122); section 1's at 12, the last stop #BDDF26.
@@ -88,13 +73,13 @@ TEST(ShadedFills, SlopesFromLevelToTheSteepest) {
     auto field = TwoSections();
     ShadingPlanView c;
     c.shading = Shading::Slopes;
-    DrawAirfield(*field, View(), 0, c);
+    DrawAirfield(*field, SquaresView(), 0, c);
     // Both of section 0's triangles rise 3 along x and 6 along y over 300: the same grade, the
     // steepest, so the last stop. Section 1 is level: its ramp has no extent, the first stop.
     ASSERT_EQ(c.surface.fills.size(), 2u);
     EXPECT_EQ(c.surface.fills[0].colour, 0x26DFBDu);
     EXPECT_EQ(c.surface.fills[1].colour, 0x26DFBDu);
-    DrawAirfield(*field, View(), 1, c);
+    DrawAirfield(*field, SquaresView(), 1, c);
     ASSERT_EQ(c.surface.fills.size(), 2u);
     EXPECT_EQ(c.surface.fills[0].colour, 0x8E782Au);
 }
@@ -103,21 +88,21 @@ TEST(ShadedFills, NoneWhileNeitherIsShownOrForWhatCannotBeDrawn) {
     auto field = TwoSections();
     ShadingPlanView c;
     c.shading = Shading::None;
-    DrawAirfield(*field, View(), 0, c);
-    DrawAirfield(*field, View(), -1, c);
+    DrawAirfield(*field, SquaresView(), 0, c);
+    DrawAirfield(*field, SquaresView(), -1, c);
     EXPECT_TRUE(c.surface.fills_at.empty());
 
     // A point that is no number in the plan takes its triangles' fills (and their place on the
     // ramp) with it; a point far off the 32-bit surface range leaves its triangle unfilled.
     c.shading = Shading::Heights;
     field->sections[0].points[3].x = std::numeric_limits<float>::quiet_NaN();
-    DrawAirfield(*field, View(), 0, c);
+    DrawAirfield(*field, SquaresView(), 0, c);
     ASSERT_EQ(c.surface.fills.size(), 1u);
     // Triangle 0 alone: its mean 3 halfway from 0 to 6, between the third and fourth stops.
     EXPECT_EQ(c.surface.fills[0].colour, 0x7AB433u);
     field->sections[0].points[3].x = 300;
     field->sections[0].points[1].x = 3e36f;
-    DrawAirfield(*field, View(), 0, c);
+    DrawAirfield(*field, SquaresView(), 0, c);
     EXPECT_TRUE(c.surface.fills.empty());
 }
 
