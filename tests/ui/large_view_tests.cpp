@@ -19,14 +19,7 @@ namespace {
 
 using namespace test;
 
-struct View {
-    int16_t zoom, xorigin, yorigin;
-    bool operator==(const View&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const View& v) {
-    return os << "zoom " << v.zoom << " origin " << v.xorigin << "," << v.yorigin;
-}
+using View = ViewValues;
 
 // Three points and no triangle, so that no outline covers a marker: (0, 0), which the load
 // selects (a blue ring), (1200, -600) and (-1500, 900).

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,16 @@
 #include "ui/frm_main.h"
 
 namespace ostrane::test {
+
+// The plan view's zoom and origin, compared and printed as one.
+struct ViewValues {
+    int16_t zoom, xorigin, yorigin;
+    bool operator==(const ViewValues&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const ViewValues& v) {
+    return os << "zoom " << v.zoom << " origin " << v.xorigin << "," << v.yorigin;
+}
 
 // A file dialog that answers from a queue: a path confirms it, nothing cancels.
 class ScriptedDialog : public CommonDialog {

@@ -11,10 +11,7 @@ namespace {
 
 using namespace test;
 
-struct View {
-    int16_t zoom, xorigin, yorigin;
-    bool operator==(const View&) const = default;
-};
+using View = ViewValues;
 
 class ViewCommandsTest : public MainWindowTest {
   protected:
@@ -29,10 +26,6 @@ class ViewCommandsTest : public MainWindowTest {
     }
     View Now() { return {st().zoom, st().xorigin, st().yorigin}; }
 };
-
-std::ostream& operator<<(std::ostream& os, const View& v) {
-    return os << "zoom " << v.zoom << " origin " << v.xorigin << "," << v.yorigin;
-}
 
 // An airfield 40 km east and 25 km north of the origin: at the opening zoom 3000 its points lie
 // thousands of pixels off the view; F shows them all.
