@@ -18,6 +18,8 @@
 #include "model/airfield.h"
 #include "tests/support/events.h"
 #include "ui/frm_main.h"
+#include "view/controls.h"
+#include "view/transform.h"
 
 namespace ostrane::bench {
 
@@ -69,6 +71,10 @@ bool CheckPictures(BenchEnv& e);
 // every pixel that is not background stored once into a cleared picture of the same size, and
 // the picture copied to a window.
 void MeasureInkFloor(benchmark::State& state, frm_main& w);
+
+// Where a point of the shown section stands on a drawing surface in the view st, for a press
+// on its marker.
+SurfacePoint SurfaceOf(const PointRec& p, const EditorState& st, const SurfaceControl& s);
 
 // Handles what one step left pending, as the event loop would straight after it: passes over
 // the event queue until one finds nothing to do, so that a repaint asked for from within a pass

@@ -90,6 +90,10 @@ BenchEnv& Env() {
     return *env;
 }
 
+SurfacePoint SurfaceOf(const PointRec& p, const EditorState& st, const SurfaceControl& s) {
+    return *WorldToSurface(p.x, p.y, FrameOf(st, s.ScaleWidth(), s.ScaleHeight()));
+}
+
 void ProcessPending() {
     // With a time limit, processEvents passes over the queue until a pass finds nothing.
     QCoreApplication::processEvents(QEventLoop::AllEvents, 1000);

@@ -31,10 +31,6 @@ constexpr int kDragPoint = UpperPoint(8, 4);
 constexpr QPointF kMoveA(1.25, 0.5);
 constexpr QPointF kMoveB(-0.75, -1.25);
 
-SurfacePoint SurfaceOf(const PointRec& p, const EditorState& st, const SurfaceControl& s) {
-    return *WorldToSurface(p.x, p.y, FrameOf(st, s.ScaleWidth(), s.ScaleHeight()));
-}
-
 // One step of each case, kept out of line so that a profiler can single it out
 // (valgrind --tool=callgrind --toggle-collect='*Step*').
 [[gnu::noinline]] void EditorDragStep(frm_main& w, QPointF pos) {

@@ -32,7 +32,7 @@ void BM_DragStep_ReadoutHidden(benchmark::State& state) {
     e.Restore();
     frm_main& w = *e.window;
     const PointRec grabbed = w.airfield.sections[w.state.currsec].points[kDragPoint];
-    const SurfacePoint at = *WorldToSurface(grabbed.x, grabbed.y, FrameOf(w.state, 625, 625));
+    const SurfacePoint at = SurfaceOf(grabbed, w.state, *w.pic_airfield);
     const QPointF centre(at.x, at.y);
     w.Label_readout->hide();
     SendMouse(w.pic_airfield, QEvent::MouseButtonPress, centre);

@@ -29,9 +29,7 @@ void BM_DragStep_RecoveryArmed(benchmark::State& state) {
     e.Restore();
     frm_main& w = *e.window;
     const PointRec grabbed = w.airfield.sections[w.state.currsec].points[kDragPoint];
-    const SurfacePoint at = *WorldToSurface(
-        grabbed.x, grabbed.y,
-        FrameOf(w.state, w.pic_airfield->ScaleWidth(), w.pic_airfield->ScaleHeight()));
+    const SurfacePoint at = SurfaceOf(grabbed, w.state, *w.pic_airfield);
     const QPointF centre(at.x, at.y);
     SendMouse(w.pic_airfield, QEvent::MouseButtonPress, centre);
     SendMouse(w.pic_airfield, QEvent::MouseMove, centre + kMoveB);

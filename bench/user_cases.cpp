@@ -123,9 +123,7 @@ void DragEditor(benchmark::State& state, int16_t zoom, bool paced) {
     RestoreAt(zoom);
     frm_main& w = *e.window;
     const PointRec grabbed = w.airfield.sections[w.state.currsec].points[kDragPoint];
-    const SurfacePoint at = *WorldToSurface(
-        grabbed.x, grabbed.y,
-        FrameOf(w.state, w.pic_airfield->ScaleWidth(), w.pic_airfield->ScaleHeight()));
+    const SurfacePoint at = SurfaceOf(grabbed, w.state, *w.pic_airfield);
     const QPointF centre(at.x, at.y);
     SendMouse(w.pic_airfield, QEvent::MouseButtonPress, centre);
     Settle();
@@ -155,9 +153,7 @@ void DragBest(benchmark::State& state, BenchEnv::BestWay& way, int16_t zoom, boo
     RestoreAt(zoom);
     BestQtWindow& q = *way.window;
     const PointRec grabbed = way.field->sections[way.state.currsec].points[kDragPoint];
-    const SurfacePoint at =
-        *WorldToSurface(grabbed.x, grabbed.y,
-                        FrameOf(way.state, q.surface->ScaleWidth(), q.surface->ScaleHeight()));
+    const SurfacePoint at = SurfaceOf(grabbed, way.state, *q.surface);
     const QPointF centre(at.x, at.y);
     // The dragged point's row in view, as the editor's grid shows it after the press.
     q.points->scrollTo(q.points_model.index(kDragPoint, 0));
