@@ -85,6 +85,18 @@ class FileDialog : public ::testing::Test {
         cmdiag.FilterIndex = 1;
     }
 
+    // What the save or open dialog showed, answered by Cancel; the call must report it.
+    Seen LookAndCancel(bool save) {
+        Seen seen;
+        ModalAnswer answer(Named("cmdiag"), [&](QWidget* w) {
+            seen = Look(AsFileDialog(w));
+            AsFileDialog(w)->reject();
+        });
+        EXPECT_FALSE(save ? cmdiag.ShowSave() : cmdiag.ShowOpen());
+        EXPECT_TRUE(answer.answered());
+        return seen;
+    }
+
     QTemporaryDir dir;
     QString existing;
     CommonDialog cmdiag;
@@ -116,13 +128,7 @@ TEST_F(FileDialog, EachDialogProposesTheLastConfirmedPath) {
     cmdiag.FileName = existing.toStdString();
     for (bool save : {true, false}) {
         SCOPED_TRACE(save ? "save" : "open");
-        Seen seen;
-        ModalAnswer answer(Named("cmdiag"), [&](QWidget* w) {
-            seen = Look(AsFileDialog(w));
-            AsFileDialog(w)->reject();
-        });
-        EXPECT_FALSE(save ? cmdiag.ShowSave() : cmdiag.ShowOpen());
-        EXPECT_TRUE(answer.answered());
+        const Seen seen = LookAndCancel(save);
         EXPECT_EQ(seen.directory, QDir(dir.path()).absolutePath());
         EXPECT_EQ(seen.proposed, QStringList{existing});
         // A cancel keeps the path for the next dialog.
@@ -138,23 +144,12 @@ TEST_F(FileDialog, BeforeTheFirstChoiceEachDialogStartsInTheFolderGiven) {
     cmdiag.InitDir = folder.toStdString();
     for (bool save : {true, false}) {
         SCOPED_TRACE(save ? "save" : "open");
-        Seen seen;
-        ModalAnswer answer(Named("cmdiag"), [&](QWidget* w) {
-            seen = Look(AsFileDialog(w));
-            AsFileDialog(w)->reject();
-        });
-        EXPECT_FALSE(save ? cmdiag.ShowSave() : cmdiag.ShowOpen());
-        EXPECT_TRUE(answer.answered());
+        const Seen seen = LookAndCancel(save);
         EXPECT_EQ(seen.directory, QDir(folder).absolutePath());
         EXPECT_TRUE(cmdiag.FileName.empty());
     }
     cmdiag.FileName = existing.toStdString();
-    Seen seen;
-    ModalAnswer answer(Named("cmdiag"), [&](QWidget* w) {
-        seen = Look(AsFileDialog(w));
-        AsFileDialog(w)->reject();
-    });
-    cmdiag.ShowOpen();
+    const Seen seen = LookAndCancel(false);
     EXPECT_EQ(seen.directory, QDir(dir.path()).absolutePath());
     EXPECT_EQ(seen.proposed, QStringList{existing});
 }
@@ -282,13 +277,7 @@ TEST_F(FileDialog, OpenInsistsOnAnExistingFile) {
 TEST_F(FileDialog, TheFilterIndexPicksTheSelectedType) {
     cmdiag.Filter = "Airfield 3DZ|*.3dz|Every file|*.*;*";
     cmdiag.FilterIndex = 2;
-    Seen seen;
-    ModalAnswer answer(Named("cmdiag"), [&](QWidget* w) {
-        seen = Look(AsFileDialog(w));
-        AsFileDialog(w)->reject();
-    });
-    cmdiag.ShowOpen();
-    EXPECT_TRUE(answer.answered());
+    const Seen seen = LookAndCancel(false);
     EXPECT_EQ(seen.filters, QStringList({"Airfield 3DZ (*.3dz)", "Every file (*.* *)"}));
     EXPECT_EQ(seen.selected_filter, "Every file (*.* *)");
 }
